@@ -1,0 +1,42 @@
+# Build helpers shared by the layers: tavolin_add_test registers a test binary; with DISPLAY it
+# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given.
+#   tavolin_add_test(NAME name COMMAND cmd... [DISPLAY] [SCREEN 1024x768x24] [DPI 96]
+#                    [TIMEOUT seconds])
+function(tavolin_add_test)
+  cmake_parse_arguments(T "DISPLAY" "NAME;SCREEN;DPI;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT T_SCREEN)
+    set(T_SCREEN 1024x768x24)
+  endif()
+  if(NOT T_DPI)
+    set(T_DPI 96)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(T_DISPLAY)
+    add_test(NAME ${T_NAME}
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} -- ${T_COMMAND})
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# tavolin_layer_library(name GLOB pattern... LINK deps...): a static library of every source
+# the patterns match (an interface library while there are none yet).
+function(tavolin_layer_library name)
+  cmake_parse_arguments(L "" "" "GLOB;EXCLUDE;LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${L_GLOB})
+  if(L_EXCLUDE)
+    list(REMOVE_ITEM sources ${L_EXCLUDE})
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_LINK})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_LINK})
+  endif()
+endfunction()

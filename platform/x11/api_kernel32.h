@@ -1,0 +1,32 @@
+// kernel32 as the toolkit and the shell call it: the process, its module file name, files
+// and folders (with drive C: mapped to a private folder of the user), the system folder.
+#pragma once
+
+#include "platform/x11/api_types.h"
+
+// process (process.cpp)
+[[noreturn]] void ExitProcess(UINT exitCode);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+DWORD GetLastError();
+void SetLastError(DWORD error);
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+
+// files and folders (files.cpp). Paths are Windows paths: "C:\dir\file" lives under the
+// private drive-C folder; other absolute paths are the host's own.
+HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPVOID security,
+                   DWORD creationDisposition, DWORD flags, HANDLE templateFile);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPVOID overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVOID overlapped);
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
+BOOL CloseHandle(HANDLE handle);
+BOOL DeleteFileA(LPCSTR fileName);
+BOOL CreateDirectoryA(LPCSTR pathName, LPVOID security);
+BOOL RemoveDirectoryA(LPCSTR pathName);
+BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+DWORD GetFileAttributesA(LPCSTR fileName);
+
+// the system folder (system_folder.cpp)
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);

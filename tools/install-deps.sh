@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing tavolin needs.
+# Used by both commands of the README and by CI; safe to run again.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # the platform layer: Xlib, XFixes, Xft/fontconfig, GLX/Mesa, GLU
+  libx11-dev libxext-dev libxfixes-dev libxft-dev libfontconfig-dev
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
+  # pictures and the password store
+  libjpeg62-turbo-dev libcrypt-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils imagemagick fonts-liberation
+  # the Windows cross-build
+  g++-mingw-w64-x86-64 mingw-w64-tools
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
