@@ -16,6 +16,7 @@ int default_screen();
 Window root_window();
 Atom atom(const char* name);
 void flush_display();  // called by ExitProcess so that last requests reach the server
+bool display_is_open();  // whether display() has opened the connection; never opens it
 
 // While an ErrorTrap lives, X errors are recorded instead of ending the process.
 // failed() syncs with the server and answers whether any request since construction failed.
