@@ -1,0 +1,36 @@
+// The program's life: the start-up routine, then the message loop while at least one form
+// is loaded; End() ends the process at once. On Windows WinMain calls
+//   return toolkit::RunProgram(lpCmdLine, Main);
+// on Linux main calls
+//   return toolkit::RunProgram(toolkit::ArgumentText(argc, argv), Main);
+#pragma once
+
+#include "platform/win32.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolkit {
+
+// Stores the argument text for App/Command(), runs main_routine guarded (an uncaught
+// run-time error gets its report and ends the process), then dispatches messages while a
+// form is loaded. When none is (any more), raises Form_Terminate of every form that was
+// loaded and returns 0.
+int RunProgram(std::string_view argument_text, void (*main_routine)());
+
+// The arguments after the program's path, joined by single blanks (the argument text).
+std::string ArgumentText(int argc, char** argv);
+
+// Ends the process at once (ExitProcess(0)): no event of any form runs after it.
+[[noreturn]] void End();
+
+// Whether any form of the program is loaded, and the windows of the loaded forms.
+bool AnyFormLoaded();
+std::vector<HWND> LoadedFormWindows();
+
+// Dispatches the messages waiting now (timers included), without blocking: for tests and
+// for waiting loops inside events.
+void DoEvents();
+
+}  // namespace toolkit
