@@ -1,26 +1,19 @@
 // The program's life: the start-up routine, then the message loop while at least one form
-// is loaded; End() ends the process at once. On Windows WinMain calls
-//   return toolkit::RunProgram(lpCmdLine, Main);
-// on Linux main calls
-//   return toolkit::RunProgram(toolkit::ArgumentText(argc, argv), Main);
+// is loaded; End() ends the process at once. main (or WinMain, with __argc and __argv) calls
+//   return toolkit::RunProgram(argc, argv, Main);
 #pragma once
 
 #include "platform/win32.h"
 
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace toolkit {
 
-// Stores the argument text for App/Command(), runs main_routine guarded (an uncaught
-// run-time error gets its report and ends the process), then dispatches messages while a
-// form is loaded. When none is (any more), raises Form_Terminate of every form that was
-// loaded and returns 0.
-int RunProgram(std::string_view argument_text, void (*main_routine)());
-
-// The arguments after the program's path, joined by single blanks (the argument text).
-std::string ArgumentText(int argc, char** argv);
+// Stores the arguments for Command() (elsewhere than Windows; there Command() reads the
+// command line itself), runs main_routine guarded (an uncaught run-time error gets its
+// report and ends the process), then dispatches messages while a form is loaded. When none
+// is (any more), raises Form_Terminate of every form that was loaded and returns 0.
+int RunProgram(int argc, char** argv, void (*main_routine)());
 
 // Ends the process at once (ExitProcess(0)): no event of any form runs after it.
 [[noreturn]] void End();
