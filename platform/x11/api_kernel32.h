@@ -4,6 +4,19 @@
 
 #include "platform/x11/api_types.h"
 
+// kernel32 values beyond the shared ones in api_types.h
+constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
+constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
+constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_DISK_FULL = 112;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
+constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr DWORD ERROR_DIRECTORY = 267;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
+
 // process (process.cpp)
 [[noreturn]] void ExitProcess(UINT exitCode);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
