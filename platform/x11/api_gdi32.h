@@ -46,3 +46,10 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 // Text is UTF-8 on this platform (the process code page); counts are bytes.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
+
+// flags of a ChoosePixelFormat request that waive a preference
+constexpr DWORD PFD_DEPTH_DONTCARE = 0x20000000;
+constexpr DWORD PFD_DOUBLEBUFFER_DONTCARE = 0x40000000;
+constexpr DWORD PFD_STEREO_DONTCARE = 0x80000000;
+constexpr UINT GDI_ERROR = 0xFFFFFFFF;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;

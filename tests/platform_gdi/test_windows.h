@@ -1,0 +1,70 @@
+// Windows for the GDI and WGL tests, made straight on the layer's X connection so these tests
+// need nothing of the window concerns: a mapped top-level window with a mapped child, and
+// reading a window's pixels back.
+#pragma once
+
+#include "platform/win32.h"
+#include "platform/x11/dc.h"
+#include "platform/x11/display.h"
+
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace gdi_test {
+
+using tavolin::x11::display;
+
+inline Window make_window(Window parent, int x, int y, int width, int height) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(display(), tavolin::x11::default_screen());
+  attributes.event_mask = ExposureMask | StructureNotifyMask;
+  const Window window = XCreateWindow(display(), parent, x, y, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  XMapWindow(display(), window);
+  XSync(display(), False);
+  return window;
+}
+
+// A top-level window of 200x150 at (10, 10) with a child of 120x90 at (20, 30), both mapped.
+class WindowPair {
+ public:
+  WindowPair()
+      : top_(make_window(tavolin::x11::root_window(), 10, 10, 200, 150)), child_(make_window(top_, 20, 30, 120, 90)) {}
+  ~WindowPair() {
+    tavolin::x11::forget_window_dc(child_);
+    tavolin::x11::forget_window_dc(top_);
+    XDestroyWindow(display(), top_);
+    XSync(display(), False);
+  }
+  WindowPair(const WindowPair&) = delete;
+  WindowPair& operator=(const WindowPair&) = delete;
+  HWND top() const { return tavolin::x11::to_hwnd(top_); }
+  HWND child() const { return tavolin::x11::to_hwnd(child_); }
+
+ private:
+  Window top_;
+  Window child_;
+};
+
+struct XImageDeleter {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+// The colour of one pixel of a window, as the server holds it.
+inline COLORREF read_pixel(HWND hwnd, int x, int y) {
+  XSync(display(), False);
+  const std::unique_ptr<XImage, XImageDeleter> image(
+      XGetImage(display(), tavolin::x11::to_xid(hwnd), x, y, 1, 1, AllPlanes, ZPixmap));
+  if (!image) return 0xFFFFFFFF;
+  const unsigned long pixel = XGetPixel(image.get(), 0, 0);
+  const auto channel = [pixel](unsigned long mask) {
+    const int shift = __builtin_ctzl(mask);
+    const unsigned long top = mask >> shift;
+    return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / top);
+  };
+  return RGB(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+}
+
+}  // namespace gdi_test
