@@ -1,0 +1,121 @@
+// Decoding of JPEG pictures (baseline and progressive) with libjpeg-turbo, straight into
+// blue-green-red rows. libjpeg reports errors by a jump: the jump lands in one C-style
+// function that holds no object with a destructor, and the error becomes error 481 there.
+#ifndef _WIN32
+
+#include "toolkit/picture_codecs.h"
+#include "toolkit/runtime_error.h"
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <new>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace toolkit::picture_codecs {
+namespace {
+
+// libjpeg's working memory (the coefficients of a progressive picture) stays within the
+// range that the picture itself may take.
+constexpr long decoder_memory_limit = 0x7FFFFFFFL;
+
+struct JumpingErrorManager {
+  jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jump_out(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->jump, 1);
+}
+
+// Whether a warning means that pixel data is missing or damaged: libjpeg would go on and
+// fill the gap with grey or garbage, but such a picture is invalid. The other warnings
+// (stray bytes between segments, unknown JFIF revision or colour transform) leave the
+// pixels whole.
+bool damages_pixels(int message_code) {
+  switch (message_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void on_message(j_common_ptr info, int level) {
+  if (level < 0 && damages_pixels(info->err->msg_code)) jump_out(info);
+}
+
+enum class DecodeResult { ok, invalid, out_of_memory };
+
+// Grows the pixels by one decoded row; the buffer grows with the data that really comes.
+bool append_row(Picture& picture, const JSAMPLE* row, std::size_t size) noexcept {
+  try {
+    picture.bgr.insert(picture.bgr.end(), row, row + size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// The whole decode between libjpeg's calls. Every libjpeg call may jump back to the setjmp
+// below; nothing in this frame needs destroying, and the frames the jump leaves are
+// libjpeg's and the two callbacks above.
+DecodeResult decode_rows(jpeg_decompress_struct& info, JumpingErrorManager& errors,
+                         const std::uint8_t* data, unsigned long size, Picture& picture) {
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_decompress(&info);
+    return DecodeResult::invalid;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, size);
+  jpeg_read_header(&info, TRUE);
+  if (!size_is_supported(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return DecodeResult::invalid;
+  }
+  info.out_color_space = JCS_EXT_BGR;
+  info.mem->max_memory_to_use = decoder_memory_limit;
+  jpeg_start_decompress(&info);
+  const std::size_t row_size = static_cast<std::size_t>(info.output_width) * 3;
+  JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                             static_cast<JDIMENSION>(row_size), 1);
+  while (info.output_scanline < info.output_height) {
+    jpeg_read_scanlines(&info, row, 1);
+    if (!append_row(picture, row[0], row_size)) {
+      jpeg_destroy_decompress(&info);
+      return DecodeResult::out_of_memory;
+    }
+  }
+  picture.width = static_cast<int>(info.output_width);
+  picture.height = static_cast<int>(info.output_height);
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return DecodeResult::ok;
+}
+
+}  // namespace
+
+Picture decode_jpeg(std::span<const std::uint8_t> data) {
+  jpeg_decompress_struct info{};
+  JumpingErrorManager errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = jump_out;
+  errors.manager.emit_message = on_message;
+
+  Picture picture;
+  const DecodeResult result =
+      decode_rows(info, errors, data.data(), static_cast<unsigned long>(data.size()), picture);
+  if (result == DecodeResult::out_of_memory) raise_error(error::out_of_memory);
+  if (result != DecodeResult::ok) raise_error(error::invalid_picture);
+  return picture;
+}
+
+}  // namespace toolkit::picture_codecs
+
+#endif  // _WIN32
