@@ -43,6 +43,11 @@ class Container {
   friend class Timer;
   friend class Form;
 
+  // The window when it exists (no loading), and where the inside begins in its client
+  // area (a picture box's border lies around the inside).
+  virtual HWND WindowIfMade() const = 0;
+  virtual int InsideOrigin() const = 0;
+
   Form* form_;
   ScaleMode scale_mode_;
   std::vector<PictureBox*> picture_boxes_;  // declaration order: the first lies in front

@@ -117,8 +117,11 @@ class Form : public Container {
  private:
   friend class PictureBox;
   friend class Timer;
+  friend struct PictureBoxEvents;  // keys of the form's picture boxes (picture_box.cpp)
   friend struct FormEvents;  // the window procedure and the program loop (form.cpp, program.cpp)
 
+  HWND WindowIfMade() const override { return hwnd_; }
+  int InsideOrigin() const override { return 0; }
   void CreateFormWindow();
   void DestroyFormWindow();
   void ApplyIcon();
@@ -127,6 +130,9 @@ class Form : public Container {
   void PaintForm();
   void DispatchTimer(UINT_PTR id);
   void PreviewKey(std::int16_t& key_code, std::int16_t shift);
+  void FocusFirstControl();
+  void ApplyTaskVisible(bool task_visible);
+  void WindowDestroyed();
   void SetOuterPixels(int left, int top, int width, int height);
   RECT OuterPixels() const;
 
@@ -137,7 +143,7 @@ class Form : public Container {
   bool showing_ = false;
   bool activate_pending_ = false;
   bool unloading_ = false;
-  bool ever_loaded_ = false;
+  bool ever_loaded_ = false;  // loaded since the last Form_Terminate
   SIZE last_client_size_{-1, -1};
   HICON icon_ = nullptr;
   std::vector<Timer*> timers_;

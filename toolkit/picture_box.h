@@ -90,8 +90,11 @@ class PictureBox : public Container {
 
  private:
   friend class Container;
+  friend class Form;
   friend struct PictureBoxEvents;  // the window procedure (picture_box.cpp)
 
+  HWND WindowIfMade() const override { return hwnd_; }
+  int InsideOrigin() const override { return BorderPixels(); }
   void CreateBoxWindow();
   void DestroyBoxWindow();
   void ApplyPlace();
