@@ -1,0 +1,76 @@
+// Form1's LoadGLTextures: picks the panorama by the driver's maximum texture size, shows
+// the banner that goes with it, gets the pixels by saving the picture as a bitmap to
+// "C:\morvisk\vestrano.com" and reading it back, and uploads them as a BGR texture. Every
+// step is skipped on failure and the next one runs.
+#include "toolkit/file_statements.h"
+#include "toolkit/picture.h"
+#include "toolkit/runtime_error.h"
+#include "viewer/form1.h"
+#include "viewer/texture_layout.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTemporaryFolder = "C:\\morvisk";
+constexpr const char* kTemporaryFile = "C:\\morvisk\\vestrano.com";
+constexpr GLint kSmallTextureLimit = 1024;  // exactly this size takes the 1024x1024 panorama
+
+}  // namespace
+
+bool TForm1::LoadGLTextures() {
+  using toolkit::resume_next;
+  bool result = false;
+  GLint max_texture_size = 0;
+  texture_layout::FileHeader file_header{};
+  BITMAPINFOHEADER info_header{};
+  std::int32_t pixel_bytes = 0;  // 0: the empty texture (header unread, or not the 24-bit layout)
+  std::vector<std::uint8_t> pixels;
+  toolkit::BinaryFile file;
+
+  resume_next([&] { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size); });
+  resume_next([] { toolkit::Kill(kTemporaryFile); });
+  resume_next([] { toolkit::RmDir(kTemporaryFolder); });
+  resume_next([] { toolkit::MkDir(kTemporaryFolder); });
+  const bool small = max_texture_size == kSmallTextureLimit;
+  resume_next([&] { toolkit::SavePicture((small ? Foto_Kucuk : Foto_Buyuk).Picture(), kTemporaryFile); });
+  resume_next([&] { (small ? Foto_Dusuk_Mesaj : Foto_Orta_Mesaj).Visible(true); });
+
+  resume_next([&] { file = toolkit::BinaryFile::Open(kTemporaryFile); });
+  resume_next([&] { file.Get(file_header); });
+  resume_next([&] { file.Get(info_header); });
+  // Only the 24-bit layout is read on, 3 bytes per pixel and no colour table; any other
+  // header, and rows the file does not hold, leave the texture empty (0 x 0), so nothing
+  // is ever read or uploaded past the pixel buffer.
+  resume_next([&] { pixel_bytes = texture_layout::PixelBytes(info_header, file.Length()); });
+  resume_next([&] {
+    pixels.assign(static_cast<std::size_t>(pixel_bytes), 0);
+    file.GetBytes(std::span(pixels));
+  });
+  resume_next([&] { file.Close(); });
+
+  const GLsizei width = pixel_bytes > 0 ? info_header.biWidth : 0;
+  const GLsizei height = pixel_bytes > 0 ? info_header.biHeight : 0;
+  resume_next([&] {
+    TextureNames.assign(2, 0);
+    glGenTextures(1, reinterpret_cast<GLuint*>(&TextureNames[0]));
+  });
+  resume_next([&] {
+    if (TextureNames.empty()) toolkit::raise_error(toolkit::error::subscript_out_of_range);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(TextureNames[0]));
+  });
+  resume_next([] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR); });
+  resume_next([] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR); });
+  // Rows as they lie in the file: its first row, the picture's bottom row, is texture row 0.
+  resume_next([&] {
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
+                 pixels.empty() ? nullptr : pixels.data());
+  });
+  result = true;
+  resume_next([] { toolkit::Kill(kTemporaryFile); });
+  resume_next([] { toolkit::RmDir(kTemporaryFolder); });
+  pixels = {};  // the buffer is released; only TextureNames and the texture outlast the run
+  return result;
+}
