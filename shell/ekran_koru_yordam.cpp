@@ -1,0 +1,73 @@
+// EkranKoruYordam's start-up: the module state, Main with the command-line dispatch, the
+// single-instance test and the password change for "/A".
+#include "shell/ekran_koru_yordam.h"
+
+#include "shell/frm_ayarlar.h"
+#include "shell/frm_onizleme.h"
+#include "shell/password_services.h"
+#include "toolkit/app.h"
+#include "toolkit/screen.h"
+#include "toolkit/val.h"
+#include "viewer/form1.h"
+
+#include <algorithm>
+
+namespace EkranKoruYordam {
+
+std::int32_t HostWindow = 0;
+std::int16_t TwipsX = 0;
+std::int16_t TwipsY = 0;
+std::int16_t PreviewAttached = truth_false;
+RECT HostClientRect{};
+LONG_PTR PreviousPreviewProc = 0;
+
+namespace {
+
+constexpr std::size_t switch_length = 2;
+
+char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string SwitchOf(std::string_view argument_text) {
+  std::string mode(argument_text.substr(0, switch_length));
+  std::transform(mode.begin(), mode.end(), mode.begin(), upper_case);
+  return mode.empty() ? "/S" : mode;
+}
+
+std::int32_t HostHandleOf(std::string_view argument_text) {
+  const std::string_view rest = argument_text.substr(std::min(switch_length, argument_text.size()));
+  return toolkit::CLng(toolkit::Val(rest));
+}
+
+HWND HostWindowHandle() { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(HostWindow)); }
+
+void Main() {
+  TwipsX = toolkit::CInt(toolkit::Screen.TwipsPerPixelX());
+  TwipsY = toolkit::CInt(toolkit::Screen.TwipsPerPixelY());
+
+  const std::string argument_text = toolkit::Command();
+  const std::string mode = SwitchOf(argument_text);
+  if (mode == "/C") {
+    FrmAyarlar().Show();
+  } else if (mode == "/S") {
+    if (NoWindowWithCaption(instance_caption) == truth_false) return;
+    Form1().Show();
+  } else if (mode == "/P") {
+    HostWindow = HostHandleOf(argument_text);
+    FrmÖnizleme().Load();
+  } else if (mode == "/A") {
+    ChangePassword();
+  }
+}
+
+std::int16_t NoWindowWithCaption(const std::string& caption) {
+  return FindWindowA(nullptr, caption.c_str()) == nullptr ? truth_true : truth_false;
+}
+
+void ChangePassword() {
+  HostWindow = HostHandleOf(toolkit::Command());
+  PwdChangePasswordA("SCRSAVE", HostWindowHandle(), 0, 0);
+}
+
+}  // namespace EkranKoruYordam

@@ -1,0 +1,16 @@
+// The program: the process begins in EkranKoruYordam's Main and then lives, in the
+// toolkit's message loop, as long as one of its forms is loaded.
+#include "platform/win32.h"
+#include "shell/ekran_koru_yordam.h"
+#include "toolkit/program.h"
+
+#ifdef _WIN32
+#include <cstdlib>
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*command_line*/,
+                   int /*show*/) {
+  return toolkit::RunProgram(__argc, __argv, EkranKoruYordam::Main);
+}
+#else
+int main(int argc, char** argv) { return toolkit::RunProgram(argc, argv, EkranKoruYordam::Main); }
+#endif

@@ -1,0 +1,280 @@
+// The program's switches as a screen-saver host sees them: `tavolin` started as a process
+// on the test's virtual X server, a host window made by another X client, and the
+// windows that appear, move and go watched through a connection of the test's own.
+#include "tests/shell/child_process.h"
+#include "tests/shell/x_inspect.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string caption = "Tavolin Ekran Koruyucusu";
+// Generous bands: the preview's timer looks every 400 ms; "at once" allows a slow start.
+constexpr auto at_once = 5000ms;
+constexpr auto within_a_tick = 1500ms;
+constexpr auto window_appears = 15000ms;
+
+class ShellProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = fs::temp_directory_path() / ("shell_process_" + std::to_string(::getpid()));
+    fs::create_directories(home_);
+    environment_ = {"TAVOLIN_REGISTRY=" + (home_ / "registry.reg").string(),
+                    "TAVOLIN_PASSWORD_FILE=" + (home_ / "password").string(),
+                    "TAVOLIN_DRIVE_C=" + (home_ / "drive_c").string(),
+                    "TAVOLIN_SYSTEM_DIR=" + (home_ / "system").string()};
+  }
+  void TearDown() override {
+    x_.clear_resources();
+    fs::remove_all(home_);
+  }
+
+  std::unique_ptr<ChildProcess> tavolin(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{TAVOLIN_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(argv, environment_);
+  }
+
+  // A host window of another client; returns the client (its id is read into `window`).
+  std::unique_ptr<ChildProcess> host(Window& window, const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv{PREVIEW_HOST};
+    argv.insert(argv.end(), options.begin(), options.end());
+    auto client = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, true);
+    const auto line = client->read_line(5000ms);
+    if (!line) throw std::runtime_error("preview host did not start");
+    window = std::stoul(*line);
+    return client;
+  }
+
+  // The one viewable child of `host_window` once there is one, else 0.
+  Window attached_preview(Window host_window, std::chrono::milliseconds timeout = window_appears) {
+    Window found = 0;
+    eventually(
+        [&] {
+          for (const Window child : x_.children(host_window))
+            if (x_.info(child).viewable) found = child;
+          return found != 0;
+        },
+        timeout);
+    return found;
+  }
+
+  Window viewable_top_level(const std::string& name, std::chrono::milliseconds timeout) {
+    Window found = 0;
+    eventually(
+        [&] {
+          for (const Window window : x_.top_level_named(name))
+            if (x_.info(window).viewable) found = window;
+          return found != 0;
+        },
+        timeout);
+    return found;
+  }
+
+  // Runs tavolin with the arguments, expects it to end at once without mapping a window.
+  void expect_ends_at_once_showing_nothing(const std::vector<std::string>& arguments) {
+    const std::string label = arguments.empty() ? "(no arguments)" : arguments.front();
+    x_.watch_maps();
+    auto process = tavolin(arguments);
+    const auto status = process->wait_for_exit(at_once);
+    ASSERT_TRUE(status.has_value()) << label << " did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << label;
+    EXPECT_TRUE(x_.mapped_since_watch().empty()) << label << " mapped a window";
+  }
+
+  XInspector x_;
+  fs::path home_;
+  std::vector<std::string> environment_;
+};
+
+// --- dispatch ---
+
+TEST_F(ShellProcess, UnknownSwitchesEndAtOnce) {
+  for (const char* argument : {"-S", "/", "/X", "x"}) expect_ends_at_once_showing_nothing({argument});
+}
+
+TEST_F(ShellProcess, ViewerIsRefusedWhileAHiddenWindowCarriesTheCaption) {
+  Window marker = 0;
+  const auto other = host(marker, {"--name", caption, "--unmapped"});
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"/S"}, {"/s"}, {"/Sx"}, {"/S", "1234"}, {}, {""}})
+    expect_ends_at_once_showing_nothing(arguments);
+}
+
+TEST_F(ShellProcess, ASimilarCaptionDoesNotCount) {
+  Window marker = 0;
+  const auto other = host(marker, {"--name", caption + " ", "--unmapped"});
+  auto viewer = tavolin({"/S"});
+  EXPECT_NE(viewable_top_level(caption, window_appears), 0u);
+}
+
+TEST_F(ShellProcess, SecondViewerShowsNothingWhileTheFirstRuns) {
+  auto first = tavolin({"/S"});
+  const Window viewer = viewable_top_level(caption, window_appears);
+  ASSERT_NE(viewer, 0u) << "the viewer did not show";
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"/S"}, {"/s"}, {"/Sx"}, {}})
+    expect_ends_at_once_showing_nothing(arguments);
+  EXPECT_TRUE(first->running());
+}
+
+// --- settings window ---
+
+TEST_F(ShellProcess, SettingsWindowShowsUntilClosed) {
+  for (const char* argument : {"/C", "/c:12", "/C 12"}) {
+    auto settings = tavolin({argument});
+    const Window window = viewable_top_level(caption, window_appears);
+    ASSERT_NE(window, 0u) << argument << ": no settings window";
+    const WindowInfo shown = x_.info(window);
+    EXPECT_EQ(shown.width, 650) << argument;  // 9750 by 3615 twips at 15 twips per pixel
+    EXPECT_EQ(shown.height, 241) << argument;
+    const auto box = x_.children(window);
+    EXPECT_FALSE(box.empty()) << argument << ": no picture box";
+    x_.send_delete_window(window);
+    const auto status = settings->wait_for_exit(at_once);
+    ASSERT_TRUE(status.has_value()) << argument << ": still running after its window closed";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << argument;
+  }
+}
+
+TEST_F(ShellProcess, TwoSettingsWindowsMayShowAtOnce) {
+  auto first = tavolin({"/C"});
+  ASSERT_NE(viewable_top_level(caption, window_appears), 0u);
+  auto second = tavolin({"/C"});
+  EXPECT_TRUE(eventually(
+      [&] {
+        int viewable = 0;
+        for (const Window window : x_.top_level_named(caption)) viewable += x_.info(window).viewable;
+        return viewable == 2;
+      },
+      window_appears));
+}
+
+// --- host handle out of range ---
+
+TEST_F(ShellProcess, HandleBeyond32BitsGivesTheErrorReportAndNoForm) {
+  for (const char* argument : {"/P 99999999999", "/P 2147483648", "/A 4294967296"}) {
+    auto process = tavolin({argument});
+    const Window report = viewable_top_level("Tavolin", window_appears);
+    ASSERT_NE(report, 0u) << argument << ": no error report";
+    EXPECT_TRUE(x_.top_level_named(caption).empty()) << argument << ": a form was loaded";
+    x_.send_delete_window(report);
+    const auto status = process->wait_for_exit(at_once);
+    ASSERT_TRUE(status.has_value()) << argument << ": did not end after the report";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 6) << argument;  // Overflow
+  }
+}
+
+// --- preview ---
+
+TEST_F(ShellProcess, PreviewFillsTheHostsClientArea) {
+  Window host_window = 0;
+  const auto other = host(host_window, {"--size", "152x112"});
+  auto preview = tavolin({"/P", std::to_string(host_window)});
+  const Window box = attached_preview(host_window);
+  ASSERT_NE(box, 0u) << "no picture box in the host window";
+  const WindowInfo placed = x_.info(box);
+  EXPECT_EQ(placed.x, 0);
+  EXPECT_EQ(placed.y, 0);
+  EXPECT_EQ(placed.width, 152);  // 2280 by 1680 twips at 15 twips per pixel
+  EXPECT_EQ(placed.height, 112);
+  // The form itself stays hidden, and counts as a running instance.
+  const auto forms = x_.top_level_named(caption);
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_FALSE(x_.info(forms.front()).viewable);
+  EXPECT_TRUE(preview->running());
+}
+
+TEST_F(ShellProcess, PreviewSizeUsesWholeTwipsPerPixel) {
+  // 192 dots per inch: 7.5 twips per pixel, taken as 8, so the box is 152 x 8 / 7.5 pixels.
+  x_.set_xft_dpi(192);
+  Window host_window = 0;
+  const auto other = host(host_window, {"--size", "152x112"});
+  auto preview = tavolin({"/P" + std::to_string(host_window)});
+  const Window box = attached_preview(host_window);
+  ASSERT_NE(box, 0u);
+  const WindowInfo placed = x_.info(box);
+  EXPECT_NEAR(placed.width, 162, 1);   // 1216 twips
+  EXPECT_NEAR(placed.height, 119, 1);  // 896 twips
+}
+
+TEST_F(ShellProcess, ViewerIsRefusedWhileAPreviewRuns) {
+  Window host_window = 0;
+  const auto other = host(host_window);
+  auto preview = tavolin({"/p", std::to_string(host_window)});
+  ASSERT_NE(attached_preview(host_window), 0u);
+  expect_ends_at_once_showing_nothing({"/S"});
+  EXPECT_TRUE(preview->running());
+}
+
+TEST_F(ShellProcess, CloseRequestTakesTheBoxBackAndEndsThePreview) {
+  Window host_window = 0;
+  const auto other = host(host_window);
+  auto preview = tavolin({"/P", std::to_string(host_window)});
+  const Window box = attached_preview(host_window);
+  ASSERT_NE(box, 0u);
+  const auto sent = std::chrono::steady_clock::now();
+  x_.send_delete_window(box);
+  EXPECT_TRUE(eventually([&] { return x_.children(host_window).empty() || !preview->running(); },
+                         within_a_tick))
+      << "the box stayed in the host window";
+  const auto status = preview->wait_for_exit(within_a_tick);
+  ASSERT_TRUE(status.has_value()) << "still running " << elapsed_ms(sent) << " ms after the close";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  // The host window itself is untouched.
+  EXPECT_TRUE(x_.info(host_window).exists);
+}
+
+TEST_F(ShellProcess, DestroyedHostEndsThePreview) {
+  Window host_window = 0;
+  const auto other = host(host_window);
+  auto preview = tavolin({"/P", std::to_string(host_window)});
+  ASSERT_NE(attached_preview(host_window), 0u);
+  other->write_line("destroy");
+  ASSERT_EQ(other->read_line(5000ms), "destroyed");
+  const auto status = preview->wait_for_exit(within_a_tick);
+  ASSERT_TRUE(status.has_value()) << "still running after the host window went";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+TEST_F(ShellProcess, HostProgramEndingEndsThePreview) {
+  Window host_window = 0;
+  auto other = host(host_window);
+  auto preview = tavolin({"/P", std::to_string(host_window)});
+  ASSERT_NE(attached_preview(host_window), 0u);
+  other->close_stdin();  // the host program ends, and the server destroys its window
+  ASSERT_TRUE(other->wait_for_exit(5000ms).has_value());
+  const auto status = preview->wait_for_exit(within_a_tick);
+  ASSERT_TRUE(status.has_value()) << "still running after the host program ended";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+TEST_F(ShellProcess, PreviewWithoutAWindowEndsAtTheFirstTick) {
+  Window gone = 0;
+  {
+    const auto other = host(gone);
+    other->write_line("destroy");
+    ASSERT_EQ(other->read_line(5000ms), "destroyed");
+  }
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"/P"}, {"/P:1234"}, {"/P", std::to_string(gone)}}) {
+    auto preview = tavolin(arguments);
+    const auto status = preview->wait_for_exit(window_appears);
+    ASSERT_TRUE(status.has_value()) << arguments.back() << " did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << arguments.back();
+  }
+}
+
+}  // namespace
+}  // namespace shell_test

@@ -1,0 +1,150 @@
+// The process tests' own view of the display (plain Xlib).
+#include "tests/shell/x_inspect.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace shell_test {
+namespace {
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+std::string text_property(Display* display, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display, window, property, 0, 4096, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 8) text.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return text;
+}
+
+}  // namespace
+
+XInspector::XInspector() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) throw std::runtime_error("no X display");
+  XSetErrorHandler(ignore_errors);
+}
+
+XInspector::~XInspector() { XCloseDisplay(display_); }
+
+Window XInspector::root() const { return DefaultRootWindow(display_); }
+
+std::string XInspector::name(Window window) {
+  const std::string net_name =
+      text_property(display_, window, XInternAtom(display_, "_NET_WM_NAME", False));
+  return net_name.empty() ? text_property(display_, window, XA_WM_NAME) : net_name;
+}
+
+std::vector<Window> XInspector::children(Window window) {
+  Window root_return = 0;
+  Window parent = 0;
+  Window* list = nullptr;
+  unsigned count = 0;
+  std::vector<Window> result;
+  if (XQueryTree(display_, window, &root_return, &parent, &list, &count) != 0) {
+    result.assign(list, list + count);
+    if (list != nullptr) XFree(list);
+  }
+  return result;
+}
+
+std::vector<Window> XInspector::top_level_named(const std::string& caption) {
+  std::vector<Window> found;
+  for (const Window window : children(root())) {
+    const std::string net_name =
+        text_property(display_, window, XInternAtom(display_, "_NET_WM_NAME", False));
+    if (net_name == caption || text_property(display_, window, XA_WM_NAME) == caption)
+      found.push_back(window);
+  }
+  return found;
+}
+
+WindowInfo XInspector::info(Window window) {
+  XWindowAttributes attributes{};
+  WindowInfo result;
+  XSync(display_, False);
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return result;
+  result.exists = true;
+  result.x = attributes.x;
+  result.y = attributes.y;
+  result.width = attributes.width;
+  result.height = attributes.height;
+  result.viewable = attributes.map_state == IsViewable;
+  return result;
+}
+
+void XInspector::send_delete_window(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void XInspector::destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
+Window XInspector::create_window(Window parent, const std::string& name) {
+  const Window window = XCreateSimpleWindow(display_, parent, 0, 0, 10, 10, 0, 0, 0);
+  XStoreName(display_, window, name.c_str());
+  XSync(display_, False);
+  return window;
+}
+
+void XInspector::clear_resources() {
+  XDeleteProperty(display_, root(), XA_RESOURCE_MANAGER);
+  XSync(display_, False);
+}
+
+void XInspector::set_xft_dpi(double dpi) {
+  const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+  XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.data()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
+void XInspector::watch_maps() {
+  XSelectInput(display_, root(), SubstructureNotifyMask);
+  XSync(display_, True);
+}
+
+std::vector<Window> XInspector::mapped_since_watch() {
+  XSync(display_, False);
+  std::vector<Window> mapped;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == MapNotify) mapped.push_back(event.xmap.window);
+  }
+  return mapped;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace shell_test

@@ -1,0 +1,71 @@
+// What the shell's process tests see of the display, through a connection of their own:
+// top-level windows by caption, geometry and map state, children, close requests, the
+// maps that happen while something runs, and the screen's resource database.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Xlib's own types, named here so that its macros (None, True, Status) stay out of the
+// tests, which include the toolkit and GoogleTest.
+struct _XDisplay;
+
+namespace shell_test {
+
+using Window = unsigned long;  // an X window id
+
+struct WindowInfo {
+  int x = 0;  // relative to the parent
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool viewable = false;
+  bool exists = false;
+};
+
+class XInspector {
+ public:
+  XInspector();
+  XInspector(const XInspector&) = delete;
+  XInspector& operator=(const XInspector&) = delete;
+  ~XInspector();
+
+  Window root() const;
+
+  // Children of the root window whose WM_NAME or _NET_WM_NAME is exactly `caption`.
+  std::vector<Window> top_level_named(const std::string& caption);
+  std::vector<Window> children(Window window);
+  WindowInfo info(Window window);
+  std::string name(Window window);
+
+  // A WM_PROTOCOLS / WM_DELETE_WINDOW client message, as a host's close request.
+  void send_delete_window(Window window);
+  void destroy(Window window);
+  // A window of this connection, unmapped, with WM_NAME `name`.
+  Window create_window(Window parent, const std::string& name);
+
+
+  // Sets Xft.dpi in the screen's resource database (RESOURCE_MANAGER of the root window).
+  void set_xft_dpi(double dpi);
+  // Takes the screen's resource database away again.
+  void clear_resources();
+
+  // Starts collecting the top-level windows that become mapped (SubstructureNotify on root).
+  void watch_maps();
+  // The top-level windows mapped since watch_maps().
+  std::vector<Window> mapped_since_watch();
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
+
+// Polls `condition` every 10 ms until it holds (true) or `timeout` passes (false).
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// The part of a resource id that names the client that made it (X servers hand each client
+// a base with the low 21 bits free).
+inline Window client_of(Window window) { return window & ~0x1FFFFFUL; }
+
+}  // namespace shell_test
