@@ -163,9 +163,12 @@ TEST_F(FileStatements, SavedBitmapReadsBackAsTheTextureLoaderReadsIt) {
   toolkit::Kill("C:\\morvisk\\vestrano.com");
   toolkit::RmDir("C:\\morvisk");
 
-  EXPECT_EQ(file_header.type, 0x4D42);
-  EXPECT_EQ(file_header.size, 54u + 24u);
-  EXPECT_EQ(file_header.off_bits, 54u);
+  const std::uint16_t type = file_header.type;  // copied out of the packed record
+  const std::uint32_t size = file_header.size;
+  const std::uint32_t off_bits = file_header.off_bits;
+  EXPECT_EQ(type, 0x4D42);
+  EXPECT_EQ(size, 54u + 24u);
+  EXPECT_EQ(off_bits, 54u);
   EXPECT_EQ(info.biWidth, 4);
   EXPECT_EQ(info.biHeight, 2);
   EXPECT_EQ(info.biBitCount, 24);
