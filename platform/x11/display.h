@@ -32,6 +32,7 @@ class ErrorTrap {
  private:
   int error_code_ = 0;
   ErrorTrap* previous_ = nullptr;
+  unsigned long first_serial_ = 0;  // the first request this trap covers
   friend int trap_handler(Display*, XErrorEvent*);
 };
 

@@ -1,0 +1,30 @@
+// Focus and activation as the other user32 concerns drive them: the X input focus is the truth,
+// and WM_ACTIVATE / WM_SETFOCUS / WM_KILLFOCUS follow its changes.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace tavolin::x11 {
+
+// The window of ours holding the X input focus, else 0 (asks the server).
+Window focused_window();
+
+// The focus window of ours as the last FocusIn / FocusOut left it (no request to the server).
+Window known_focus_window();
+
+// Reads the X input focus and tells our windows what changed: WM_ACTIVATE (inactive) to the
+// top-level window that lost activation, WM_ACTIVATE (active) to the one that gained it, then
+// WM_KILLFOCUS and WM_SETFOCUS.
+void sync_focus();
+
+// Makes one of our top-level windows active and gives it the X input focus (a request to the
+// window manager too, when one runs); a window not yet viewable gets it when it is mapped.
+void activate_window(Window top_level);
+
+// A window of ours was mapped: a pending activation can now take place.
+void window_mapped(Window xid);
+
+// Windows of ours are going away: forget them as focus and activation holders.
+void forget_focus_of(Window xid);
+
+}  // namespace tavolin::x11

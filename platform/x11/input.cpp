@@ -1,0 +1,297 @@
+// Keyboard and mouse input: X key events become WM_KEYDOWN / WM_KEYUP (WM_SYSKEYDOWN /
+// WM_SYSKEYUP with Alt held, and for F10) with Windows virtual-key codes, to the window with the
+// focus; TranslateMessage adds WM_CHAR; buttons become WM_xBUTTONDOWN / UP and motion
+// WM_MOUSEMOVE to the window under the pointer; buttons 4 and 5 become WM_MOUSEWHEEL to the
+// window with the focus. GetKeyState answers from the keys seen.
+#include "platform/x11/api_user32.h"
+#include "platform/x11/focus.h"
+#include "platform/x11/input.h"
+#include "platform/x11/message_queue.h"
+#include "platform/x11/window_table.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <deque>
+#include <string>
+
+namespace tavolin::x11 {
+namespace {
+
+constexpr int kLeftButton = 0x01;
+constexpr int kRightButton = 0x02;
+constexpr int kMiddleButton = 0x04;
+
+struct KeyMapping {
+  KeySym keysym;
+  int virtual_key;
+};
+
+// Keys whose code does not follow from a letter or digit.
+constexpr KeyMapping kKeyCodes[] = {
+    {XK_BackSpace, VK_BACK},     {XK_Tab, VK_TAB},           {XK_ISO_Left_Tab, VK_TAB},
+    {XK_Return, VK_RETURN},      {XK_KP_Enter, VK_RETURN},   {XK_Pause, VK_PAUSE},
+    {XK_Caps_Lock, VK_CAPITAL},  {XK_Escape, VK_ESCAPE},     {XK_space, VK_SPACE},
+    {XK_Prior, VK_PRIOR},        {XK_Next, VK_NEXT},         {XK_End, VK_END},
+    {XK_Home, VK_HOME},          {XK_Left, VK_LEFT},         {XK_Up, VK_UP},
+    {XK_Right, VK_RIGHT},        {XK_Down, VK_DOWN},         {XK_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},      {XK_Print, 0x2C},           {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},      {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},         {XK_Alt_R, VK_MENU},        {XK_Meta_L, VK_MENU},
+    {XK_Meta_R, VK_MENU},        {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_Super_L, 0x5B},          {XK_Super_R, 0x5C},         {XK_Menu, 0x5D},
+    {XK_KP_Prior, VK_PRIOR},     {XK_KP_Next, VK_NEXT},      {XK_KP_End, VK_END},
+    {XK_KP_Home, VK_HOME},       {XK_KP_Left, VK_LEFT},      {XK_KP_Up, VK_UP},
+    {XK_KP_Right, VK_RIGHT},     {XK_KP_Down, VK_DOWN},      {XK_KP_Insert, VK_INSERT},
+    {XK_KP_Delete, VK_DELETE},   {XK_KP_Begin, 0x0C},        {XK_KP_Multiply, 0x6A},
+    {XK_KP_Add, 0x6B},           {XK_KP_Separator, 0x6C},    {XK_KP_Subtract, 0x6D},
+    {XK_KP_Decimal, 0x6E},       {XK_KP_Divide, 0x6F},       {XK_Num_Lock, 0x90},
+    {XK_Scroll_Lock, 0x91},      {XK_semicolon, 0xBA},       {XK_equal, 0xBB},
+    {XK_plus, 0xBB},             {XK_comma, 0xBC},           {XK_minus, 0xBD},
+    {XK_period, 0xBE},           {XK_slash, 0xBF},           {XK_grave, 0xC0},
+    {XK_bracketleft, 0xDB},      {XK_backslash, 0xDC},       {XK_bracketright, 0xDD},
+    {XK_apostrophe, 0xDE},       {XK_less, 0xE2},
+};
+
+// Letters of Latin alphabets that X names by legacy key symbols (Turkish among them).
+constexpr std::array<std::pair<KeySym, char32_t>, 6> kLegacyLetters{{
+    {XK_gbreve, 0x11F}, {XK_Gbreve, 0x11E}, {XK_idotless, 0x131},
+    {XK_Iabovedot, 0x130}, {XK_scedilla, 0x15F}, {XK_Scedilla, 0x15E},
+}};
+
+// Keys that Windows marks as extended (bit 24 of lParam).
+bool is_extended(KeySym keysym) {
+  switch (keysym) {
+    case XK_Prior: case XK_Next: case XK_End: case XK_Home: case XK_Left: case XK_Up:
+    case XK_Right: case XK_Down: case XK_Insert: case XK_Delete: case XK_KP_Enter:
+    case XK_KP_Divide: case XK_Control_R: case XK_Alt_R: case XK_ISO_Level3_Shift:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int virtual_key_of_keysym(KeySym keysym) {
+  if (keysym >= XK_a && keysym <= XK_z) return static_cast<int>('A' + (keysym - XK_a));
+  if (keysym >= XK_A && keysym <= XK_Z) return static_cast<int>(keysym);
+  if (keysym >= XK_0 && keysym <= XK_9) return static_cast<int>(keysym);
+  if (keysym >= XK_KP_0 && keysym <= XK_KP_9) return static_cast<int>(0x60 + (keysym - XK_KP_0));
+  if (keysym >= XK_F1 && keysym <= XK_F24) return static_cast<int>(VK_F1 + (keysym - XK_F1));
+  for (const KeyMapping& code : kKeyCodes)
+    if (code.keysym == keysym) return code.virtual_key;
+  return 0;
+}
+
+struct KeyText {
+  MSG key_down;
+  std::string text;
+};
+
+struct InputState {
+  std::array<bool, 256> down{};
+  std::array<bool, 256> toggled{};
+  std::deque<KeyText> texts;  // characters of recent key presses, for TranslateMessage
+  POINT pointer{};
+};
+
+InputState& input() {
+  static InputState state;
+  return state;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// The text a key press types, in UTF-8 (the process code page).
+std::string typed_text(KeySym keysym, const char* latin1, int length) {
+  std::string text;
+  if (keysym >= 0x1000100 && keysym <= 0x110FFFF) {
+    append_utf8(text, static_cast<char32_t>(keysym - 0x1000000));
+    return text;
+  }
+  for (const auto& [legacy, code_point] : kLegacyLetters) {
+    if (legacy == keysym) {
+      append_utf8(text, code_point);
+      return text;
+    }
+  }
+  for (int i = 0; i < length; ++i) append_utf8(text, static_cast<unsigned char>(latin1[i]));
+  return text;
+}
+
+// Modifier keys and buttons as the event's state had them before the event.
+void take_modifier_state(unsigned state) {
+  auto& down = input().down;
+  down[VK_SHIFT] = (state & ShiftMask) != 0;
+  down[VK_CONTROL] = (state & ControlMask) != 0;
+  down[VK_MENU] = (state & Mod1Mask) != 0;
+  down[kLeftButton] = (state & Button1Mask) != 0;
+  down[kMiddleButton] = (state & Button2Mask) != 0;
+  down[kRightButton] = (state & Button3Mask) != 0;
+}
+
+WORD mouse_key_flags(unsigned state) {
+  WORD flags = 0;
+  if ((state & Button1Mask) != 0) flags |= MK_LBUTTON;
+  if ((state & Button2Mask) != 0) flags |= MK_MBUTTON;
+  if ((state & Button3Mask) != 0) flags |= MK_RBUTTON;
+  if ((state & ShiftMask) != 0) flags |= MK_SHIFT;
+  if ((state & ControlMask) != 0) flags |= MK_CONTROL;
+  return flags;
+}
+
+LPARAM client_point(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+// Keys and the wheel go to the window with the focus, else to the window X reported.
+Window keyboard_target(Window event_window) {
+  const Window focus = known_focus_window();
+  if (focus != 0 && is_our_window(focus)) return focus;
+  return is_our_window(event_window) ? event_window : 0;
+}
+
+void remember_text(const MSG& key_down, std::string text) {
+  auto& texts = input().texts;
+  if (texts.size() >= 64) texts.pop_front();
+  texts.push_back(KeyText{key_down, std::move(text)});
+}
+
+}  // namespace
+
+int virtual_key_of(XKeyEvent& event) {
+  KeySym modified = NoSymbol;
+  char buffer[8];
+  XLookupString(&event, buffer, sizeof buffer, &modified, nullptr);
+  // The keypad answers to Num Lock; every other key by its unshifted symbol.
+  const bool keypad = modified >= XK_KP_Space && modified <= XK_KP_Equal;
+  const KeySym keysym = keypad ? modified : XLookupKeysym(&event, 0);
+  return virtual_key_of_keysym(keysym);
+}
+
+void handle_key_event(XKeyEvent& event) {
+  KeySym modified = NoSymbol;
+  char latin1[32];
+  const int length = XLookupString(&event, latin1, sizeof latin1, &modified, nullptr);
+  const int virtual_key = virtual_key_of(event);
+  const KeySym base = XLookupKeysym(&event, 0);
+  const bool press = event.type == KeyPress;
+  auto& state = input();
+  take_modifier_state(event.state);
+  const bool alt = state.down[VK_MENU] || (press && virtual_key == VK_MENU);
+  const bool system = virtual_key == VK_F10 || (alt && !state.down[VK_CONTROL]);
+  const bool was_down = virtual_key != 0 && state.down[static_cast<std::size_t>(virtual_key)];
+  if (virtual_key != 0) {
+    state.down[static_cast<std::size_t>(virtual_key)] = press;
+    if (press && !was_down) state.toggled[static_cast<std::size_t>(virtual_key)] ^= true;
+  }
+  if (virtual_key == 0) return;
+  const Window target = keyboard_target(event.window);
+  if (target == 0) return;
+
+  const auto scan_code = static_cast<LPARAM>((event.keycode - 8) & 0xFF);
+  LPARAM flags = 1 | (scan_code << 16);
+  if (is_extended(base)) flags |= LPARAM{1} << 24;
+  if (alt) flags |= LPARAM{1} << 29;
+  if (press ? was_down : true) flags |= LPARAM{1} << 30;
+  if (!press) flags |= LPARAM{1} << 31;
+  const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  const MSG queued = queue_message(to_hwnd(target), message, static_cast<WPARAM>(virtual_key),
+                                   static_cast<LPARAM>(static_cast<std::uint32_t>(flags)), input().pointer);
+  if (message == WM_KEYDOWN && virtual_key != VK_DELETE) {
+    std::string text = typed_text(modified, latin1, length);
+    if (!text.empty()) remember_text(queued, std::move(text));
+  }
+}
+
+void handle_button_event(const XButtonEvent& event) {
+  auto& state = input();
+  state.pointer = POINT{event.x_root, event.y_root};
+  take_modifier_state(event.state);
+  const bool press = event.type == ButtonPress;
+  if (event.button == Button4 || event.button == Button5) {
+    if (!press) return;
+    const Window target = keyboard_target(event.window);
+    if (target == 0) return;
+    const short delta = event.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
+    const WPARAM wparam = static_cast<WPARAM>(mouse_key_flags(event.state)) |
+                          (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
+    queue_message(to_hwnd(target), WM_MOUSEWHEEL, wparam, client_point(event.x_root, event.y_root), state.pointer);
+    return;
+  }
+  UINT message = 0;
+  unsigned button_mask = 0;
+  int virtual_key = 0;
+  switch (event.button) {
+    case Button1: message = press ? WM_LBUTTONDOWN : WM_LBUTTONUP; button_mask = Button1Mask; virtual_key = kLeftButton; break;
+    case Button2: message = press ? WM_MBUTTONDOWN : WM_MBUTTONUP; button_mask = Button2Mask; virtual_key = kMiddleButton; break;
+    case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; button_mask = Button3Mask; virtual_key = kRightButton; break;
+    default: return;
+  }
+  state.down[static_cast<std::size_t>(virtual_key)] = press;
+  if (!is_our_window(event.window)) return;
+  const unsigned after = press ? (event.state | button_mask) : (event.state & ~button_mask);
+  if (press) {
+    // A click activates the clicked top-level window, as on Windows.
+    const Window top = top_level_of(event.window);
+    if (top != 0 && top_level_of(known_focus_window()) != top) activate_window(top);
+  }
+  queue_message(to_hwnd(event.window), message, mouse_key_flags(after), client_point(event.x, event.y), state.pointer);
+}
+
+void handle_motion_event(const XMotionEvent& event) {
+  input().pointer = POINT{event.x_root, event.y_root};
+  if (!is_our_window(event.window)) return;
+  queue_message(to_hwnd(event.window), WM_MOUSEMOVE, mouse_key_flags(event.state), client_point(event.x, event.y),
+                input().pointer);
+}
+
+void release_all_keys() { input().down.fill(false); }
+
+POINT last_pointer_position() { return input().pointer; }
+
+}  // namespace tavolin::x11
+
+using namespace tavolin::x11;
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (msg == nullptr) return FALSE;
+  if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
+  if (msg->message != WM_KEYDOWN) return FALSE;
+  auto& texts = input().texts;
+  for (auto it = texts.begin(); it != texts.end(); ++it) {
+    const MSG& key = it->key_down;
+    if (key.hwnd != msg->hwnd || key.wParam != msg->wParam || key.lParam != msg->lParam || key.time != msg->time) continue;
+    const std::string text = it->text;
+    texts.erase(it);
+    // One WM_CHAR per byte of the text, taken before anything that waits.
+    for (auto byte = text.rbegin(); byte != text.rend(); ++byte) {
+      queue_message_first(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*byte)),
+                              msg->lParam, msg->time, msg->pt});
+    }
+    break;
+  }
+  return TRUE;
+}
+
+SHORT GetKeyState(int virtKey) {
+  if (virtKey < 0 || virtKey > 255) return 0;
+  const auto index = static_cast<std::size_t>(virtKey);
+  const int value = (input().down[index] ? 0x8000 : 0) | (input().toggled[index] ? 1 : 0);
+  return static_cast<SHORT>(static_cast<std::uint16_t>(value));
+}
