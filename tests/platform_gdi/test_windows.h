@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <vector>
 
 namespace gdi_test {
 
@@ -52,19 +53,31 @@ struct XImageDeleter {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-// The colour of one pixel of a window, as the server holds it.
-inline COLORREF read_pixel(HWND hwnd, int x, int y) {
+// The colours of an area of a window as the server holds them, row by row.
+inline std::vector<COLORREF> read_area(HWND hwnd, int x, int y, int width, int height) {
   XSync(display(), False);
-  const std::unique_ptr<XImage, XImageDeleter> image(
-      XGetImage(display(), tavolin::x11::to_xid(hwnd), x, y, 1, 1, AllPlanes, ZPixmap));
-  if (!image) return 0xFFFFFFFF;
-  const unsigned long pixel = XGetPixel(image.get(), 0, 0);
-  const auto channel = [pixel](unsigned long mask) {
-    const int shift = __builtin_ctzl(mask);
-    const unsigned long top = mask >> shift;
-    return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / top);
-  };
-  return RGB(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+  const std::unique_ptr<XImage, XImageDeleter> image(XGetImage(display(), tavolin::x11::to_xid(hwnd), x, y,
+                                                               static_cast<unsigned>(width),
+                                                               static_cast<unsigned>(height), AllPlanes, ZPixmap));
+  if (!image) return {};
+  std::vector<COLORREF> colours;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned long pixel = XGetPixel(image.get(), column, row);
+      const auto channel = [pixel](unsigned long mask) {
+        const int shift = __builtin_ctzl(mask);
+        return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+      };
+      colours.push_back(RGB(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)));
+    }
+  }
+  return colours;
+}
+
+// The colour of one pixel of a window.
+inline COLORREF read_pixel(HWND hwnd, int x, int y) {
+  const std::vector<COLORREF> one = read_area(hwnd, x, y, 1, 1);
+  return one.empty() ? 0xFFFFFFFF : one.front();
 }
 
 }  // namespace gdi_test
