@@ -10,9 +10,11 @@ namespace toolkit {
 namespace picture_codecs {
 
 bool size_is_supported(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width > 1'000'000 || height > 1'000'000) return false;
+  constexpr std::int64_t largest_file = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t largest_rows = largest_file - 54;  // after the two headers
+  if (width <= 0 || height <= 0 || width > largest_file || height > largest_file) return false;
   const std::int64_t padded_row = (width * 3 + 3) / 4 * 4;
-  return padded_row * height <= std::numeric_limits<std::int32_t>::max() - 54;
+  return padded_row <= largest_rows / height;
 }
 
 bool looks_like_jpeg(std::span<const std::uint8_t> data) {
