@@ -219,6 +219,23 @@ TEST(JpegPicture, GreyPicturesComeOutWithThreeEqualChannels) {
   }
 }
 
+// A progressive JPEG of another encoder decodes to the pixels ImageMagick reads from it.
+TEST(JpegPicture, ReadsImageMagicksProgressiveJpegAsImageMagickDoes) {
+  const fs::path jpeg = toolkit_test::scratch_folder() / "magick_progressive.jpg";
+  const fs::path raw = toolkit_test::scratch_folder() / "magick_progressive.bgr";
+  const std::string make = "convert -size 45x31 gradient:red-blue -sampling-factor 2x2 -quality 90 -interlace Plane '" +
+                           jpeg.string() + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  const std::string read = "convert '" + jpeg.string() + "' -depth 8 'bgr:" + raw.string() + "'";
+  ASSERT_EQ(std::system(read.c_str()), 0) << read;
+  const Bytes data = read_host_file(jpeg);
+  ASSERT_GT(data.size(), 2u);
+  const Picture decoded = toolkit::LoadPicture(data);
+  EXPECT_EQ(decoded.width, 45);
+  EXPECT_EQ(decoded.height, 31);
+  EXPECT_LE(largest_difference(decoded.bgr, read_host_file(raw)), 2);
+}
+
 // --- ICO ---
 
 class IconFile {
