@@ -47,7 +47,7 @@ enum class StartUpPosition { Manual, CenterScreen };
 // Design-time settings of a form. The place is in twips: left and top of the window on the
 // screen, width and height of its client area.
 struct FormSettings {
-  std::string caption;
+  std::string caption{};
   FormBorder border = FormBorder::Sizable;
   WindowState window_state = WindowState::Normal;
   ScaleMode scale_mode = ScaleMode::Twips;
@@ -55,8 +55,8 @@ struct FormSettings {
   bool key_preview = false;  // Form_KeyDown sees every key before the focused control
   bool auto_redraw = false;  // accepted; the form redraws its background and labels anyway
   COLORREF back_color = SystemColor(COLOR_BTNFACE);
-  Font font;                            // the form's own font (no control inherits it)
-  std::span<const std::uint8_t> icon;   // ICO file bytes; empty: no icon
+  Font font{};                            // the form's own font (no control inherits it)
+  std::span<const std::uint8_t> icon{};   // ICO file bytes; empty: no icon
   StartUpPosition start_up_position = StartUpPosition::Manual;
   double left = 0;
   double top = 0;

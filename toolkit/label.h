@@ -18,12 +18,12 @@ enum class BackStyle { Transparent, Opaque };
 
 // Design-time settings of a label; the place is in twips within its container.
 struct LabelSettings {
-  std::string caption;  // UTF-8
+  std::string caption{};  // UTF-8
   bool auto_size = false;
   BackStyle back_style = BackStyle::Opaque;
   COLORREF back_color = SystemColor(COLOR_BTNFACE);
   COLORREF fore_color = SystemColor(COLOR_WINDOWTEXT);
-  Font font;
+  Font font{};
   bool visible = true;
   double left = 0;
   double top = 0;

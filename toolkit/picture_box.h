@@ -35,7 +35,7 @@ struct PictureBoxSettings {
   bool visible = true;
   COLORREF back_color = SystemColor(COLOR_BTNFACE);
   COLORREF fore_color = SystemColor(COLOR_WINDOWTEXT);
-  std::span<const std::uint8_t> picture;  // JPEG or ICO bytes, decoded when the form loads
+  std::span<const std::uint8_t> picture{};  // JPEG or ICO bytes, decoded when the form loads
   ScaleMode scale_mode = ScaleMode::Twips;
   bool auto_redraw = false;  // accepted; the box keeps no image of its own
   MousePointer mouse_pointer = MousePointer::Default;
