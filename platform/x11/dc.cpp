@@ -15,11 +15,15 @@
 namespace tavolin::x11 {
 namespace {
 
-using DcTable = std::unordered_map<Window, std::unique_ptr<DeviceContext>>;
+// Opens the connection first, so that the connection outlives the table at exit.
+struct DcTable {
+  DcTable() { display(); }
+  std::unordered_map<Window, std::unique_ptr<DeviceContext>> contexts;
+};
 
-DcTable& dc_table() {
+std::unordered_map<Window, std::unique_ptr<DeviceContext>>& dc_table() {
   static DcTable table;
-  return table;
+  return table.contexts;
 }
 
 int count_bits(unsigned long mask) { return __builtin_popcountl(mask); }
@@ -75,6 +79,13 @@ int screen_dots_per_inch() {
 
 void GcDeleter::operator()(GC gc) const { XFreeGC(display(), gc); }
 void XftDrawDeleter::operator()(XftDraw* draw) const { XftDrawDestroy(draw); }
+
+DeviceContext::~DeviceContext() {
+  ErrorTrap trap;
+  xft_draw.reset();
+  gc.reset();
+  glx_window = GlxWindow();
+}
 
 GlxWindow::~GlxWindow() {
   if (id_ != None) {

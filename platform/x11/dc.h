@@ -48,6 +48,12 @@ struct PixelFormatList {
 };
 
 struct DeviceContext {
+  DeviceContext() = default;
+  // Frees the X resources while errors are trapped: the window may be gone already.
+  ~DeviceContext();
+  DeviceContext(const DeviceContext&) = delete;
+  DeviceContext& operator=(const DeviceContext&) = delete;
+
   Window window = None;
   bool is_screen = false;  // the DC of GetDC(NULL): the root window, no WindowFromDC
   Visual* visual = nullptr;

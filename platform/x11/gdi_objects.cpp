@@ -16,6 +16,7 @@ struct Entry {
 
 class GdiTable {
  public:
+  GdiTable() { display(); }
   HGDIOBJ add(GdiObject object, bool stock) {
     const std::uintptr_t value = next_++;
     entries_.emplace(value, Entry{std::move(object), stock});
@@ -33,7 +34,7 @@ class GdiTable {
 };
 
 GdiTable& table() {
-  static GdiTable instance;
+  static GdiTable instance;  // opens the connection first, so that it outlives the table
   return instance;
 }
 

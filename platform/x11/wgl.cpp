@@ -26,6 +26,7 @@ class GlContext {
 };
 
 struct WglState {
+  WglState() { display(); }  // opens the connection first, so that it outlives the contexts
   std::unordered_map<std::uintptr_t, std::unique_ptr<GlContext>> contexts;
   std::uintptr_t next_handle = 1;
   HGLRC current_context = nullptr;

@@ -1,0 +1,248 @@
+// MessageBoxA: a modal dialog found by its caption while it shows, ended by Enter, Esc, Space,
+// a click on OK or a close request; other windows' timers keep firing meanwhile, the owner is
+// disabled, and it works as the very first window of a process.
+// gtest first: Xlib's macros (None, Bool) would clash with its names
+#include <gtest/gtest.h>
+
+#include "test_windows.h"
+
+#include <X11/Xatom.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using gdi_test::read_pixel;
+
+// Waits on a connection of its own for a top-level window with the caption, then acts on it
+// the way a user or another program would.
+class Closer {
+ public:
+  Closer(std::string caption, std::function<void(Display*, Window)> action)
+      : thread_([this, caption = std::move(caption), action = std::move(action)] { run(caption, action); }) {}
+  ~Closer() { thread_.join(); }
+  Closer(const Closer&) = delete;
+  Closer& operator=(const Closer&) = delete;
+  bool found() const { return found_; }
+
+ private:
+  static Window find(Display* dpy, const std::string& caption) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window match = 0;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && match == 0; ++i) {
+      char* name = nullptr;
+      XWindowAttributes attributes{};
+      if (XFetchName(dpy, children[i], &name) != 0 && name != nullptr) {
+        if (caption == name && XGetWindowAttributes(dpy, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+          match = children[i];
+        }
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return match;
+  }
+
+  void run(const std::string& caption, const std::function<void(Display*, Window)>& action) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) return;
+    for (int attempt = 0; attempt < 500 && !found_; ++attempt) {
+      if (const Window box = find(dpy, caption)) {
+        found_ = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let it take the focus
+        action(dpy, box);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    XCloseDisplay(dpy);
+  }
+
+  std::atomic<bool> found_{false};
+  std::thread thread_;
+};
+
+void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+void press(const char* key) { run(std::string("xdotool key ") + key); }
+
+// What a window manager sends when the user closes a window.
+void request_close(Display* dpy, Window box) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = box;
+  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, box, False, NoEventMask, &event);
+  XFlush(dpy);
+}
+
+void click_ok(Display* dpy, Window box) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(dpy, box, &attributes);
+  // the OK button is centred, 12 pixels above the bottom edge and 23 high (96 dots per inch)
+  run("xdotool mousemove --window " + std::to_string(box) + " " + std::to_string(attributes.width / 2) + " " +
+      std::to_string(attributes.height - 12 - 11) + " click 1");
+}
+
+// Declared first: gtest runs it before any other window of the process exists.
+TEST(MessageBoxFirstWindow, EnterEndsTheBox) {
+  const Closer closer("Tavolin", [](Display*, Window) { press("Return"); });
+  EXPECT_EQ(MessageBoxA(nullptr, "Hata Oluştu - 0212 555 0000\nTelefona bildire bildirebilirsiniz?", "Tavolin", MB_OK),
+            IDOK);
+  EXPECT_TRUE(closer.found());
+  EXPECT_EQ(FindWindowA(nullptr, "Tavolin"), nullptr);  // gone after it ends
+}
+
+struct Ending {
+  const char* name;
+  std::function<void(Display*, Window)> action;
+};
+
+class MessageBoxEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(MessageBoxEnding, ReturnsOk) {
+  const std::string caption = std::string("Ending ") + GetParam().name;
+  const Closer closer(caption, GetParam().action);
+  EXPECT_EQ(MessageBoxA(nullptr, "Fatal Error: Could not retrieve pixel format!", caption.c_str(), MB_OK | MB_ICONHAND),
+            IDOK);
+  EXPECT_TRUE(closer.found());
+  EXPECT_EQ(FindWindowA(nullptr, caption.c_str()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, MessageBoxEnding,
+    testing::Values(Ending{"escape", [](Display*, Window) { press("Escape"); }},
+                    Ending{"space", [](Display*, Window) { press("space"); }},
+                    Ending{"click", click_ok}, Ending{"close", request_close}),
+    [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+// A window of the test whose timer watches the box from inside the process while it shows.
+class Watcher {
+ public:
+  using Step = std::function<void(Watcher&, HWND box)>;
+
+  explicit Watcher(Step step) : step_(std::move(step)) {
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = procedure;
+    window_class.lpszClassName = "MessageBoxWatcher";
+    RegisterClassA(&window_class);
+    hwnd_ = CreateWindowExA(0, "MessageBoxWatcher", "watcher", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200,
+                            nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetTimer(hwnd_, 1, 20, nullptr);
+  }
+  ~Watcher() { DestroyWindow(hwnd_); }
+  Watcher(const Watcher&) = delete;
+  Watcher& operator=(const Watcher&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  void finish() {
+    finished_ = true;
+    KillTimer(hwnd_, 1);
+  }
+
+  std::string caption;
+  int ticks = 0;
+  int ticks_with_box = 0;
+
+ private:
+  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Watcher*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (message != WM_TIMER || self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (self->finished_) return 0;
+    ++self->ticks;
+    const HWND box = FindWindowA(nullptr, self->caption.c_str());
+    if (box != nullptr && IsWindowVisible(box)) {
+      ++self->ticks_with_box;
+      self->step_(*self, box);
+    } else if (self->ticks > 500) {
+      self->finish();  // no box after ten seconds: let the test fail, not hang
+    }
+    return 0;
+  }
+
+  Step step_;
+  HWND hwnd_ = nullptr;
+  bool finished_ = false;
+};
+
+TEST(MessageBox, OtherTimersKeepFiringAndEnterFromTheFoundBoxEndsIt) {
+  Watcher watcher([](Watcher& self, HWND box) {
+    if (self.ticks_with_box == 5 && GetActiveWindow() == box) {
+      self.finish();
+      press("Return");
+    }
+  });
+  watcher.caption = "Watched box";
+  EXPECT_EQ(MessageBoxA(nullptr, "Text", watcher.caption.c_str(), MB_OK | MB_ICONINFORMATION), IDOK);
+  EXPECT_GE(watcher.ticks_with_box, 5);
+  EXPECT_EQ(FindWindowA(nullptr, "Watched box"), nullptr);
+}
+
+TEST(MessageBox, OwnerIsDisabledWhileItShowsAndTheBoxIsCentredOnIt) {
+  bool owner_disabled = false;
+  RECT box_rect{};
+  Watcher watcher([&](Watcher& self, HWND box) {
+    owner_disabled = (static_cast<DWORD>(GetWindowLongA(self.hwnd(), GWL_STYLE)) & WS_DISABLED) != 0;
+    GetWindowRect(box, &box_rect);
+    self.finish();
+    PostMessageA(box, WM_CLOSE, 0, 0);
+  });
+  watcher.caption = "Owned box";
+  ShowWindow(watcher.hwnd(), SW_SHOW);
+  EXPECT_EQ(MessageBoxA(watcher.hwnd(), "Owned", watcher.caption.c_str(), MB_OK), IDOK);
+  EXPECT_TRUE(owner_disabled);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(watcher.hwnd(), GWL_STYLE)) & WS_DISABLED, 0u);
+  RECT owner_rect{};
+  GetWindowRect(watcher.hwnd(), &owner_rect);
+  EXPECT_NEAR((box_rect.left + box_rect.right) / 2, (owner_rect.left + owner_rect.right) / 2, 2);
+  EXPECT_NEAR((box_rect.top + box_rect.bottom) / 2, (owner_rect.top + owner_rect.bottom) / 2, 2);
+}
+
+TEST(MessageBox, ErrorIconIsARedCircleWithAWhiteCross) {
+  COLORREF ring = 0;
+  COLORREF centre = 0;
+  Watcher watcher([&](Watcher& self, HWND box) {
+    if (self.ticks_with_box < 3) return;  // painted by now
+    // the icon is 32x32 at (12, 12)
+    ring = read_pixel(box, 12 + 3, 12 + 16);
+    centre = read_pixel(box, 12 + 16, 12 + 16);
+    self.finish();
+    PostMessageA(box, WM_CLOSE, 0, 0);
+  });
+  watcher.caption = "Icon box";
+  EXPECT_EQ(MessageBoxA(nullptr, "Run-time error '5':\n\nInvalid procedure call or argument", watcher.caption.c_str(),
+                        MB_OK | MB_ICONERROR),
+            IDOK);
+  EXPECT_EQ(ring, RGB(200, 30, 30));
+  EXPECT_EQ(centre, RGB(255, 255, 255));
+}
+
+TEST(MessageBox, QuitEndsTheBoxAndReachesTheCallersLoop) {
+  Watcher watcher([](Watcher& self, HWND) {
+    self.finish();
+    PostQuitMessage(3);
+  });
+  watcher.caption = "Quit box";
+  EXPECT_EQ(MessageBoxA(nullptr, "Quit", watcher.caption.c_str(), MB_OK), IDOK);
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) == TRUE && msg.message != WM_QUIT) {
+  }
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+}  // namespace
