@@ -63,7 +63,20 @@ BOOL fail(DWORD error) {
   return FALSE;
 }
 
-BOOL fail_with_errno(int error) { return fail(windows_error_from_errno(error)); }
+// The Windows error of an errno met at `path`. A missing host path is told apart as on
+// Windows: the file itself (ERROR_FILE_NOT_FOUND) or a folder on its way
+// (ERROR_PATH_NOT_FOUND); on drive C: the folders on the way were opened already.
+DWORD error_at(const ResolvedPath& path, int error) {
+  if (error != ENOENT || path.on_drive_c) return windows_error_from_errno(error);
+  const auto slash = path.name.find_last_of('/');
+  if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+  const std::string folder = slash == 0 ? std::string("/") : path.name.substr(0, slash);
+  struct stat info{};
+  const bool folder_there = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return folder_there ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+BOOL fail_at(const ResolvedPath& path, int error) { return fail(error_at(path, error)); }
 
 // The path resolved, or FALSE with the error set.
 bool resolve(LPCSTR windows_path, ResolvedPath& resolved) {
@@ -205,7 +218,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD /*shareMode*/, LPVOID /*
   }
   if (!file.valid()) {
     const int error = errno;
-    SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : windows_error_from_errno(error));
+    SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : error_at(path, error));
     return INVALID_HANDLE_VALUE;
   }
   if (is_folder(file.get())) {
@@ -320,14 +333,17 @@ BOOL CloseHandle(HANDLE handle) {
 BOOL DeleteFileA(LPCSTR fileName) {
   ResolvedPath path;
   if (!resolve(fileName, path)) return FALSE;
-  if (::unlinkat(path.at(), path.name.c_str(), 0) != 0) return fail_with_errno(errno);
+  if (::unlinkat(path.at(), path.name.c_str(), 0) != 0) return fail_at(path, errno);
   return TRUE;
 }
 
 BOOL CreateDirectoryA(LPCSTR pathName, LPVOID /*security*/) {
   ResolvedPath path;
   if (!resolve(pathName, path)) return FALSE;
-  if (::mkdirat(path.at(), path.name.c_str(), 0700) != 0) return fail_with_errno(errno);
+  if (::mkdirat(path.at(), path.name.c_str(), 0700) != 0) {
+    const int error = errno;
+    return fail(error == ENOENT ? ERROR_PATH_NOT_FOUND : windows_error_from_errno(error));
+  }
   return TRUE;
 }
 
@@ -339,7 +355,7 @@ BOOL RemoveDirectoryA(LPCSTR pathName) {
     const int error = errno;
     if (error == EEXIST || error == ENOTEMPTY) return fail(ERROR_DIR_NOT_EMPTY);
     if (error == ENOTDIR) return fail(ERROR_DIRECTORY);
-    return fail_with_errno(error);
+    return fail_at(path, error);
   }
   return TRUE;
 }
@@ -349,7 +365,7 @@ DWORD GetFileAttributesA(LPCSTR fileName) {
   if (!resolve(fileName, path)) return INVALID_FILE_ATTRIBUTES;
   struct stat info{};
   if (::fstatat(path.at(), path.name.c_str(), &info, path.stat_nofollow()) != 0) {
-    SetLastError(windows_error_from_errno(errno));
+    SetLastError(error_at(path, errno));
     return INVALID_FILE_ATTRIBUTES;
   }
   if (S_ISLNK(info.st_mode)) {  // only on drive C:, where links are never followed
@@ -371,7 +387,7 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
   UniqueFd source(::openat(source_path.at(), source_path.name.c_str(),
                            O_RDONLY | O_CLOEXEC | source_path.open_nofollow()));
   struct stat info{};
-  if (!source.valid()) return fail_with_errno(errno);
+  if (!source.valid()) return fail_at(source_path, errno);
   if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) return fail(ERROR_ACCESS_DENIED);
   if (failIfExists) {
     struct stat existing{};
@@ -383,7 +399,10 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
   ResolvedPath temporary;
   temporary.on_drive_c = target_path.on_drive_c;
   UniqueFd copy = create_temporary_beside(target_path, mode, temporary.name);
-  if (!copy.valid()) return fail_with_errno(errno);
+  if (!copy.valid()) {
+    const int error = errno;
+    return fail(error == ENOENT ? ERROR_PATH_NOT_FOUND : windows_error_from_errno(error));
+  }
   if (target_path.folder.valid()) temporary.folder = UniqueFd(::dup(target_path.folder.get()));
 
   const bool whole = copy_contents(source.get(), copy.get()) && ::fsync(copy.get()) == 0 &&
@@ -404,6 +423,12 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   ResolvedPath to;
   if (!resolve(existingFileName, from) || !resolve(newFileName, to)) return FALSE;
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
-  if (rename_into_place(from, to, replace) != 0) return fail_with_errno(errno);
+  if (rename_into_place(from, to, replace) != 0) {
+    const int error = errno;
+    struct stat info{};
+    const bool source_there = ::fstatat(from.at(), from.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (error == ENOENT && source_there) return fail(ERROR_PATH_NOT_FOUND);  // the target's folder
+    return fail_at(from, error);
+  }
   return TRUE;
 }

@@ -245,5 +245,32 @@ TEST_F(Files, HostFilesAreMadeWithTheUsualMode) {
   EXPECT_EQ(mode_of(base_ + "/host.txt"), 0644u);
 }
 
+TEST_F(Files, HostPathsTellAMissingFileFromAMissingFolder) {
+  const std::string file = base_ + "/missing.txt";
+  const std::string in_missing_folder = base_ + "/no-folder\\missing.txt";
+  EXPECT_EQ(open(file.c_str(), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(open(in_missing_folder.c_str(), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(open(in_missing_folder.c_str(), GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(DeleteFileA(file.c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CreateDirectoryA((base_ + "/no-folder/below").c_str(), nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_EQ(GetFileAttributesA(in_missing_folder.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+  write_host_file(base_ + "/present.txt", "x");
+  EXPECT_FALSE(CopyFileA(file.c_str(), (base_ + "/copy.txt").c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CopyFileA((base_ + "/present.txt").c_str(), in_missing_folder.c_str(), FALSE));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(MoveFileExA((base_ + "/present.txt").c_str(), in_missing_folder.c_str(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(MoveFileExA(file.c_str(), (base_ + "/moved.txt").c_str(), 0));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
 }  // namespace
 }  // namespace tavolin::test
