@@ -246,4 +246,39 @@ TEST_F(GlContextTest, ForgettingTheWindowReleasesItsContext) {
   EXPECT_EQ(wglDeleteContext(context), TRUE);
 }
 
+// The viewer's arrangement on the layer's own windows: a picture box (a child window) of a
+// top-level form carries the context.
+TEST(GlOnLayerWindows, ChildPictureBoxOfAFormDrawsAndPresents) {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = DefWindowProcA;
+  window_class.lpszClassName = "GlTestWindow";
+  RegisterClassA(&window_class);
+  const HWND form = CreateWindowExA(0, "GlTestWindow", "GL form", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
+                                    nullptr, nullptr, nullptr);
+  const HWND picture = CreateWindowExA(0, "GlTestWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, form, nullptr,
+                                       nullptr, nullptr);
+  ASSERT_NE(picture, nullptr);
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+
+  const HDC dc = GetDC(picture);
+  const PIXELFORMATDESCRIPTOR pfd = viewer_descriptor();
+  const int format = ChoosePixelFormat(dc, &pfd);
+  ASSERT_GT(format, 0);
+  EXPECT_EQ(SetPixelFormat(dc, format, &pfd), TRUE);
+  const HGLRC context = wglCreateContext(dc);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(wglMakeCurrent(dc, context), TRUE);
+  glViewport(0, 0, 200, 150);
+  glClearColor(0.8f, 0.2f, 0.4f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(SwapBuffers(dc), TRUE);
+  glFinish();
+  EXPECT_EQ(read_pixel(picture, 100, 75), RGB(204, 51, 102));
+  EXPECT_EQ(read_pixel(picture, 199, 149), RGB(204, 51, 102));
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(context);
+  DestroyWindow(form);
+}
+
 }  // namespace
