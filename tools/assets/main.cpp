@@ -5,6 +5,7 @@
 #include "notices.h"
 #include "panorama.h"
 #include "preview.h"
+#include "text.h"
 
 #include <cstdio>
 #include <exception>
@@ -41,6 +42,7 @@ int run(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    const FontLookupSession fonts;
 
     const Canvas panorama = render_panorama(2048, 2);
     const Canvas small_panorama = panorama.half_size();

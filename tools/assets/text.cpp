@@ -51,6 +51,8 @@ std::string font_file(const std::string& pattern)
 
 }  // namespace
 
+FontLookupSession::~FontLookupSession() { FcFini(); }
+
 struct Font::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -11,6 +11,15 @@
 
 namespace tavolin::make_assets {
 
+// Holds fontconfig's configuration while fonts are looked up; frees it when the run ends.
+class FontLookupSession {
+public:
+    FontLookupSession() = default;
+    ~FontLookupSession();
+    FontLookupSession(const FontLookupSession&) = delete;
+    FontLookupSession& operator=(const FontLookupSession&) = delete;
+};
+
 class Font {
 public:
     // `pattern` is a fontconfig pattern such as "Liberation Sans:bold"; `pixel_size` the em size.
