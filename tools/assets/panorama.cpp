@@ -261,7 +261,7 @@ Colour Landscape::mountain(double longitude, double elevation, double ridge, dou
     colour = mix(colour, mix(rgb(0x8E9DBB), rgb(0xF7F8FB), lit), snow);
 
     const double woods = smoothstep(look.wood_top, look.wood_top - degrees(0.8), elevation + degrees(0.6) * detail);
-    colour = mix(colour, mix(rgb(0x1F3524), rgb(0x3F5C34), lit) , woods);
+    colour = mix(colour, mix(rgb(0x1F3524), rgb(0x3F5C34), lit), woods);
 
     const double height = elevation / std::max(ridge, 1e-6);
     return mix(colour, horizon_haze, look.haze + look.haze_at_foot * (1 - height));
