@@ -317,6 +317,7 @@ void Form::DestroyFormWindow() {
     DestroyWindow(window);
   }
   if (icon_ != nullptr) DestroyIcon(std::exchange(icon_, nullptr));
+  focus_to_restore_ = nullptr;
 }
 
 void Form::ApplyTaskVisible(bool task_visible) {
@@ -346,6 +347,26 @@ void Form::Activated() {
   table.active = this;
   if (previous != nullptr && previous->loaded_) run_guarded([previous] { previous->Form_Deactivate(); });
   run_guarded([this] { Form_Activate(); });
+}
+
+void Form::ActivationChanged(bool active) {
+  if (!active) return;
+  if (showing_) {
+    activate_pending_ = true;  // Show raises the activate event after the resize event
+    return;
+  }
+  // The focus goes back to the control that had it last (a picture box notes it when it
+  // gets the focus), or to the first control when there is none.
+  const HWND focus = GetFocus();
+  if (focus == nullptr || focus == hwnd_) {
+    const HWND restore = focus_to_restore_;
+    if (restore != nullptr && IsWindow(restore) && IsWindowVisible(restore)) {
+      ::SetFocus(restore);
+    } else {
+      FocusFirstControl();
+    }
+  }
+  Activated();
 }
 
 void Form::FocusFirstControl() {
@@ -427,13 +448,7 @@ LRESULT CALLBACK FormEvents::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
       return 0;
     case WM_ACTIVATE: {
       const LRESULT result = DefWindowProcA(hwnd, message, wParam, lParam);
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        if (form->showing_) {
-          form->activate_pending_ = true;
-        } else {
-          form->Activated();
-        }
-      }
+      form->ActivationChanged(LOWORD(wParam) != WA_INACTIVE);
       return result;
     }
     case WM_CLOSE:

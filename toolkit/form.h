@@ -131,6 +131,7 @@ class Form : public Container {
   void DispatchTimer(UINT_PTR id);
   void PreviewKey(std::int16_t& key_code, std::int16_t shift);
   void FocusFirstControl();
+  void ActivationChanged(bool active);
   void ApplyTaskVisible(bool task_visible);
   void WindowDestroyed();
   void SetOuterPixels(int left, int top, int width, int height);
@@ -146,6 +147,7 @@ class Form : public Container {
   bool ever_loaded_ = false;  // loaded since the last Form_Terminate
   SIZE last_client_size_{-1, -1};
   HICON icon_ = nullptr;
+  HWND focus_to_restore_ = nullptr;  // the control that had the focus last
   std::vector<Timer*> timers_;
 };
 

@@ -358,6 +358,9 @@ LRESULT CALLBACK PictureBoxEvents::Procedure(HWND hwnd, UINT message, WPARAM wPa
         return TRUE;
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_SETFOCUS:
+      box->OwnerForm().focus_to_restore_ = hwnd;
+      return 0;
     case WM_DESTROY:
       // The window went with a foreign parent or a close: the box no longer has one.
       box->hwnd_ = nullptr;

@@ -123,6 +123,34 @@ TEST(KeyPreview, FormSeesKeysFirstAndCanKeepThemFromTheControl) {
   EXPECT_EQ(form.keys[0].code, VK_F3);
 }
 
+TEST(Focus, FirstControlGetsTheFocusAtShowAndTheLastOneGetsItBackFromAnotherProgram) {
+  EventLog log;
+  InputForm form(log);
+  form.Show();
+  pump_for(30ms);
+  EXPECT_EQ(GetFocus(), form.in_pixels.hWnd()) << "the first visible control in tab order";
+  form.in_twips.SetFocus();
+  ForeignClient other;
+  const HWND foreign = other.make_window(600, 400, 100, 100);
+  other.focus(foreign);
+  ASSERT_TRUE(pump_until([] { return GetFocus() == nullptr; }));
+  pump_for(150ms);  // the program hears that it lost the focus
+  other.focus(form.hWnd());
+  EXPECT_TRUE(pump_until([&form] { return GetFocus() == form.in_twips.hWnd(); }));
+  EXPECT_EQ(log.back(), "Activate") << "coming back from another program raises no event";
+  EXPECT_EQ(std::ranges::count(log, "Activate"), 1);
+}
+
+TEST(Focus, HiddenBoxDoesNotTakeTheFocus) {
+  EventLog log;
+  InputForm form(log);
+  form.Show();
+  form.in_twips.SetFocus();
+  form.in_pixels.Visible(false);
+  form.in_pixels.SetFocus();
+  EXPECT_EQ(GetFocus(), form.in_twips.hWnd());
+}
+
 TEST(MouseMove, CoordinatesAreInTheBoxsOwnScaleFromTheInside) {
   EventLog log;
   InputForm form(log);
