@@ -86,11 +86,11 @@ IconPlanes icon_planes(const Picture& picture) {
 }  // namespace
 
 namespace detail {
-ATOM RegisterWindowClass(const char* name, WNDPROC procedure) {
+ATOM RegisterWindowClass(const char* name, WNDPROC procedure, HCURSOR cursor) {
   WNDCLASSA window_class{};
   window_class.style = CS_OWNDC;
   window_class.lpfnWndProc = procedure;
-  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.hCursor = cursor;
   window_class.lpszClassName = name;
   return RegisterClassA(&window_class);
 }
@@ -281,7 +281,8 @@ double Form::ScaleHeight() {
 // --- the window ---
 
 void Form::CreateFormWindow() {
-  static const ATOM form_class = detail::RegisterWindowClass(detail::kFormClass, &FormEvents::Procedure);
+  static const ATOM form_class =
+      detail::RegisterWindowClass(detail::kFormClass, &FormEvents::Procedure, LoadCursorA(nullptr, IDC_ARROW));
   (void)form_class;
   const DWORD style = style_of(settings_.border);
   const DWORD ex_style = ex_style_of(settings_.show_in_taskbar && App::TaskVisible());

@@ -24,10 +24,12 @@ namespace detail {
 
 inline constexpr const char* kFormClass = "TavolinForm";
 inline constexpr const char* kPictureBoxClass = "TavolinPictureBox";
+inline constexpr const char* kBlankPointerPictureBoxClass = "TavolinPictureBoxBlankPointer";
 
-// Registers a window class of the toolkit (CS_OWNDC: one device context per window);
-// each caller keeps the atom in a function-local static so it registers once.
-ATOM RegisterWindowClass(const char* name, WNDPROC procedure);
+// Registers a window class of the toolkit (CS_OWNDC: one device context per window) with
+// the cursor its windows show; each caller keeps the atom in a function-local static so it
+// registers once.
+ATOM RegisterWindowClass(const char* name, WNDPROC procedure, HCURSOR cursor);
 
 // The shift state of key and mouse events: 1 shift | 2 ctrl | 4 alt.
 inline std::int16_t ShiftState() {

@@ -58,7 +58,9 @@ RECT Label::PixelRect() const {
   const int origin = container_.InsideOrigin();
   const int left = ToPixels(left_, mode, TwipsPerPixelX()) + origin;
   const int top = ToPixels(top_, mode, TwipsPerPixelY()) + origin;
-  return RECT{left, top, left + ToPixels(width_, mode, TwipsPerPixelX()), top + ToPixels(height_, mode, TwipsPerPixelY())};
+  const int width = ToPixels(width_, mode, TwipsPerPixelX());
+  const int height = ToPixels(height_, mode, TwipsPerPixelY());
+  return RECT{left, top, left + width, top + height};
 }
 
 void Label::Draw(HDC hdc) {

@@ -44,6 +44,8 @@ struct PictureBoxEvents {
 
 namespace {
 
+// The pointer of boxes with a custom pointer that has no image: made once, for the window
+// class of such boxes, and kept as long as the class.
 HCURSOR create_blank_cursor() {
   constexpr int kSize = 32;
   constexpr std::size_t kPlaneBytes = kSize * kSize / 8;
@@ -90,9 +92,13 @@ double PictureBox::TwipsPerPixelY() const { return detail::TwipsPerPixelY(); }
 // --- the window ---
 
 void PictureBox::CreateBoxWindow() {
-  static const ATOM box_class =
-      detail::RegisterWindowClass(detail::kPictureBoxClass, &PictureBoxEvents::Procedure);
+  const bool blank_pointer = settings_.mouse_pointer == MousePointer::Blank;
+  static const ATOM box_class = detail::RegisterWindowClass(detail::kPictureBoxClass, &PictureBoxEvents::Procedure,
+                                                            LoadCursorA(nullptr, IDC_ARROW));
+  static const ATOM blank_pointer_class = detail::RegisterWindowClass(
+      detail::kBlankPointerPictureBoxClass, &PictureBoxEvents::Procedure, create_blank_cursor());
   (void)box_class;
+  (void)blank_pointer_class;
   const ScaleMode outer = container_.InsideScale();
   left_ = TwipsToScale(settings_.left, outer, TwipsPerPixelX());
   top_ = TwipsToScale(settings_.top, outer, TwipsPerPixelY());
@@ -100,10 +106,10 @@ void PictureBox::CreateBoxWindow() {
   height_ = TwipsToScale(settings_.height, outer, TwipsPerPixelY());
   visible_ = settings_.visible;
   if (!settings_.picture.empty()) picture_ = std::make_unique<toolkit::Picture>(LoadPicture(settings_.picture));
-  if (settings_.mouse_pointer == MousePointer::Blank) blank_cursor_ = create_blank_cursor();
   const int origin = container_.InsideOrigin();
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible_ ? WS_VISIBLE : 0);
-  hwnd_ = CreateWindowExA(0, detail::kPictureBoxClass, "", style, ToPixels(left_, outer, TwipsPerPixelX()) + origin,
+  const char* window_class = blank_pointer ? detail::kBlankPointerPictureBoxClass : detail::kPictureBoxClass;
+  hwnd_ = CreateWindowExA(0, window_class, "", style, ToPixels(left_, outer, TwipsPerPixelX()) + origin,
                           ToPixels(top_, outer, TwipsPerPixelY()) + origin, ToPixels(width_, outer, TwipsPerPixelX()),
                           ToPixels(height_, outer, TwipsPerPixelY()), container_.WindowIfMade(), nullptr, nullptr,
                           nullptr);
@@ -117,7 +123,6 @@ void PictureBox::DestroyBoxWindow() {
     HWND window = std::exchange(hwnd_, nullptr);  // no event reaches the box from here on
     if (IsWindow(window)) DestroyWindow(window);
   }
-  if (blank_cursor_ != nullptr) DestroyCursor(std::exchange(blank_cursor_, nullptr));
   picture_.reset();
   dib_.reset();
 }
@@ -317,7 +322,6 @@ void PictureBoxEvents::KeyDown(PictureBox& box, WPARAM wParam) {
 }
 
 void PictureBoxEvents::MouseMove(PictureBox& box, WPARAM wParam, LPARAM lParam) {
-  if (box.blank_cursor_ != nullptr) SetCursor(box.blank_cursor_);
   if (!box.MouseMove) return;
   const auto x = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam)));
   const auto y = static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam)));
@@ -352,12 +356,6 @@ LRESULT CALLBACK PictureBoxEvents::Procedure(HWND hwnd, UINT message, WPARAM wPa
     case WM_MBUTTONDOWN:
       ::SetFocus(hwnd);
       return 0;
-    case WM_SETCURSOR:
-      if (box->blank_cursor_ != nullptr) {
-        SetCursor(box->blank_cursor_);
-        return TRUE;
-      }
-      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SETFOCUS:
       box->OwnerForm().focus_to_restore_ = hwnd;
       return 0;

@@ -110,7 +110,6 @@ class PictureBox : public Container {
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_;
   HWND hwnd_ = nullptr;
-  HCURSOR blank_cursor_ = nullptr;
   std::unique_ptr<toolkit::Picture> picture_;
   struct DibCache;
   std::unique_ptr<DibCache> dib_;  // the picture as drawn: clipped, bottom-up, padded rows

@@ -72,13 +72,16 @@ TEST(PictureBoxes, FirstDeclaredLiesInFront) {
   EXPECT_EQ(stacking.back(), form.front.hWnd()) << "X lists the topmost child last";
 }
 
+toolkit::PictureBoxSettings bordered_box_with(const std::vector<std::uint8_t>& picture) {
+  toolkit::PictureBoxSettings settings = box_at(20, 30, 40, 30, kGreen, toolkit::BoxBorder::FixedSingle);
+  settings.picture = picture;
+  return settings;
+}
+
 class PictureForm : public RecordingForm {
  public:
-  PictureForm(EventLog& log, const std::vector<std::uint8_t>& icon) : RecordingForm(pixel_form(), log), box{*this, [&icon] {
-    toolkit::PictureBoxSettings settings = box_at(20, 30, 40, 30, kGreen, toolkit::BoxBorder::FixedSingle);
-    settings.picture = icon;
-    return settings;
-  }()} {}
+  PictureForm(EventLog& log, const std::vector<std::uint8_t>& picture)
+      : RecordingForm(pixel_form(), log), box{*this, bordered_box_with(picture)} {}
   toolkit::PictureBox box;
 };
 
