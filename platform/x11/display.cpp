@@ -66,6 +66,8 @@ Display* display() {
   return state.display;
 }
 
+bool display_is_open() { return connection().display != nullptr; }
+
 int default_screen() { return DefaultScreen(display()); }
 
 Window root_window() { return RootWindow(display(), default_screen()); }
