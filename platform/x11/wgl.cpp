@@ -46,6 +46,7 @@ GlContext* find_context(HGLRC handle) {
 GLXFBConfig dc_config(DeviceContext& dc) { return pixel_formats(dc).configs[dc.pixel_format - 1]; }
 
 void release_current() {
+  ErrorTrap trap;  // the window drawn on may be gone already
   glXMakeContextCurrent(display(), None, None, nullptr);
   state().current_context = nullptr;
   state().current_dc = nullptr;
