@@ -1,6 +1,6 @@
 // Window captions: SetWindowTextA / GetWindowTextA (WM_NAME and _NET_WM_NAME, UTF-8) for our
 // windows and other programs', and FindWindowA over every top-level window of the display,
-// mapped or not, and the windows one level below them (a window manager's frames).
+// mapped or not, and the client windows that a window manager keeps in its frames.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/window_table.h"
 
@@ -62,6 +62,19 @@ bool window_matches(Window xid, LPCSTR class_name, LPCSTR caption) {
   return std::find(captions.begin(), captions.end(), std::string(caption)) != captions.end();
 }
 
+// A window manager marks the client windows it manages (inside its frames) with WM_STATE.
+bool managed_by_window_manager(Window xid) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display(), xid, atom("WM_STATE"), 0, 1, False, AnyPropertyType, &type,
+                                        &format, &count, &remaining, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type != None;
+}
+
 // Children of a window, the top of the stack first.
 std::vector<Window> children_of(Window parent) {
   Window root = 0;
@@ -118,11 +131,12 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   const std::vector<Window> top_levels = children_of(root_window());
   for (const Window xid : top_levels)
     if (window_matches(xid, className, windowName)) return to_hwnd(xid);
-  // A window manager keeps client windows inside frames of its own.
+  // A window manager keeps client windows inside frames of its own; other programs' child
+  // windows do not count.
   for (const Window frame : top_levels) {
     if (is_our_window(frame)) continue;
     for (const Window xid : children_of(frame))
-      if (window_matches(xid, className, windowName)) return to_hwnd(xid);
+      if (managed_by_window_manager(xid) && window_matches(xid, className, windowName)) return to_hwnd(xid);
   }
   return nullptr;
 }

@@ -49,6 +49,13 @@ TEST_F(ForeignWindows, find_window_finds_hidden_window_of_another_process_by_exa
   EXPECT_FALSE(IsWindow(other.window()));
 }
 
+TEST_F(ForeignWindows, find_window_looks_into_window_manager_frames_but_not_at_children) {
+  Peer framed({"framed-window", "Framed Caption"});
+  EXPECT_EQ(FindWindowA(nullptr, "Framed Caption"), framed.window());
+  Peer child({"child-window", "Child Caption"});
+  EXPECT_EQ(FindWindowA(nullptr, "Child Caption"), nullptr);
+}
+
 TEST_F(ForeignWindows, find_window_finds_our_own_hidden_top_level_but_not_children) {
   OwnedWindow hidden = make_top_level(0, 0, 20, 20, WS_POPUP, 0, "Our Hidden Form");
   OwnedWindow child(CreateWindowExA(0, recording_class(), "Our Child", WS_CHILD, 0, 0, 5, 5, hidden.get(), nullptr,

@@ -1,6 +1,9 @@
 // Another X client for the platform-core tests, on a connection of its own. It prints one line
 // and then lives (answering nothing) until its standard input closes.
 //   peer hidden-window CAPTION   an unmapped top-level window with that caption; prints its id
+//   peer framed-window CAPTION   a window with that caption inside a frame window, marked with
+//                                WM_STATE as a window manager marks it; prints its id
+//   peer child-window CAPTION    a child with that caption of a captionless top-level window
 //   peer host-window W H         a mapped top-level window of W x H; prints its id
 //   peer take-focus              a mapped window that takes the X input focus; prints its id
 //   peer close ID                sends WM_DELETE_WINDOW to window ID; prints "done"
@@ -60,6 +63,20 @@ int main(int argc, char** argv) {
   if (command == "hidden-window" && argc == 3) {
     const Window window = make_window(dpy, 100, 100);
     set_caption(dpy, window, argv[2]);
+    XSync(dpy, False);
+    answer(std::to_string(window));
+  } else if ((command == "framed-window" || command == "child-window") && argc == 3) {
+    const Window frame = make_window(dpy, 100, 100);
+    XSetWindowAttributes attributes{};
+    const Window window = XCreateWindow(dpy, frame, 0, 0, 50, 50, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                                        &attributes);
+    set_caption(dpy, window, argv[2]);
+    if (command == "framed-window") {
+      const long state[2] = {NormalState, None};
+      const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+      XChangeProperty(dpy, window, wm_state, wm_state, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(state), 2);
+    }
     XSync(dpy, False);
     answer(std::to_string(window));
   } else if (command == "host-window" && argc == 4) {
