@@ -13,7 +13,7 @@ packages=(
   libjpeg62-turbo-dev libcrypt-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-liberation
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation
   # the Windows cross-build
   g++-mingw-w64-x86-64 mingw-w64-tools
 )
