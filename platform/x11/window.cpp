@@ -297,6 +297,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (stored.cursor != nullptr) XDefineCursor(display(), xid, x_cursor_of(stored.cursor));
   if (!child) {
     describe_top_level(stored);
+    // Owned by another program's window (a screen-saver host's): the window manager learns
+    // the owner too; activation stays among our own windows.
+    if (stored.owner == 0 && parent != nullptr && IsWindow(parent)) XSetTransientForHint(display(), xid, to_xid(parent));
     apply_decorations(stored);
     apply_net_wm_state(stored);
     if (stored.big_icon != nullptr) apply_window_icons(xid, stored.big_icon, nullptr);
