@@ -47,7 +47,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   }
   auto arg_pointers = c_strings(args);
   auto env_pointers = c_strings(env);
-  const int error = posix_spawn(&pid_, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
+  const int error = posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr, arg_pointers.data(),
                                 env_pointers.data());
   posix_spawn_file_actions_destroy(&actions);
   if (pipes) {

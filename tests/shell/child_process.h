@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 class ChildProcess {
  public:
-  // Starts `argv[0]` with the arguments; `environment` entries ("NAME=value") are added to
+  // Starts `argv[0]` (searched on PATH) with the arguments; `environment` entries ("NAME=value") are added to
   // the test's own environment. With `pipes`, the child's stdin and stdout are ours.
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                bool pipes = false);

@@ -36,7 +36,7 @@ class ShellProcess : public testing::Test {
                     "TAVOLIN_SYSTEM_DIR=" + (home_ / "system").string()};
   }
   void TearDown() override {
-    x_.clear_resources();
+    x_.restore_resources();
     fs::remove_all(home_);
   }
 
@@ -274,6 +274,96 @@ TEST_F(ShellProcess, PreviewWithoutAWindowEndsAtTheFirstTick) {
     ASSERT_TRUE(status.has_value()) << arguments.back() << " did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << arguments.back();
   }
+}
+
+// --- password change ---
+
+const std::string password_dialog = "Tavolin - Screen saver password";
+
+class PasswordChange : public ShellProcess {
+ protected:
+  // The password dialog once it has the keyboard focus, else 0.
+  Window focused_dialog() {
+    Window found = 0;
+    eventually(
+        [&] {
+          const auto dialogs = x_.top_level_named(password_dialog);
+          if (dialogs.size() == 1 && x_.focus() == dialogs.front()) found = dialogs.front();
+          return found != 0;
+        },
+        window_appears);
+    return found;
+  }
+
+  static void xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess tool(argv, {});
+    ASSERT_TRUE(tool.wait_for_exit(10000ms).has_value());
+  }
+  static void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
+  static void key(const std::string& name) { xdotool({"key", name}); }
+
+  // Asks for the password as the shell's check does; types `password` (or presses Escape
+  // when it is empty) and returns the probe's answer line.
+  std::string verify(const std::string& mode, const std::string& password) {
+    ChildProcess probe({PASSWORD_PROBE, mode}, environment_, true);
+    if (focused_dialog() == 0) return "no dialog";
+    if (password.empty()) {
+      key("Escape");
+    } else {
+      type(password);
+      key("Return");
+    }
+    return probe.read_line(window_appears).value_or("no answer");
+  }
+};
+
+TEST_F(PasswordChange, NewPasswordFromTheDialogVerifies) {
+  Window host_window = 0;
+  const auto other = host(host_window, {"--size", "400x300"});
+  auto change = tavolin({"/A", std::to_string(host_window)});
+  const Window dialog = focused_dialog();
+  ASSERT_NE(dialog, 0u) << "no password dialog";
+  EXPECT_EQ(x_.transient_for(dialog), host_window) << "the host window does not own the dialog";
+  type("yeni parola");
+  key("Tab");
+  type("yeni parola");
+  key("Return");
+  const auto status = change->wait_for_exit(at_once);
+  ASSERT_TRUE(status.has_value()) << "still running after the dialog closed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(x_.top_level_named(caption).empty());
+
+  EXPECT_EQ(verify("direct", "yeni parola"), "verified 1");
+  EXPECT_EQ(verify("direct", "yeni parolam"), "verified 0");
+}
+
+TEST_F(PasswordChange, CancelledDialogEndsTheProgramAndChangesNothing) {
+  auto change = tavolin({"/a"});  // no handle: the dialog has no owner
+  const Window dialog = focused_dialog();
+  ASSERT_NE(dialog, 0u) << "no password dialog";
+  EXPECT_EQ(x_.transient_for(dialog), 0u);
+  type("abc");
+  key("Escape");
+  const auto status = change->wait_for_exit(at_once);
+  ASSERT_TRUE(status.has_value()) << "still running after the dialog closed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_FALSE(fs::exists(home_ / "password"));
+}
+
+TEST_F(PasswordChange, VerifyPasswordAsksOverTheViewerWindow) {
+  {
+    auto change = tavolin({"/A"});
+    ASSERT_NE(focused_dialog(), 0u);
+    type("eski");
+    key("Tab");
+    type("eski");
+    key("Return");
+    ASSERT_TRUE(change->wait_for_exit(at_once).has_value());
+  }
+  EXPECT_EQ(verify("module", "eski"), "verified 1");
+  EXPECT_EQ(verify("module", "yeni"), "verified 0");
 }
 
 }  // namespace

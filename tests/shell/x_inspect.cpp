@@ -85,6 +85,18 @@ WindowInfo XInspector::info(Window window) {
   return result;
 }
 
+Window XInspector::focus() {
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focused, &revert);
+  return focused == PointerRoot ? 0 : focused;
+}
+
+Window XInspector::transient_for(Window window) {
+  Window owner = 0;
+  return XGetTransientForHint(display_, window, &owner) != 0 ? owner : 0;
+}
+
 void XInspector::send_delete_window(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -109,17 +121,30 @@ Window XInspector::create_window(Window parent, const std::string& name) {
   return window;
 }
 
-void XInspector::clear_resources() {
-  XDeleteProperty(display_, root(), XA_RESOURCE_MANAGER);
-  XSync(display_, False);
-}
-
 void XInspector::set_xft_dpi(double dpi) {
+  if (!resources_saved_) {
+    saved_resources_ = text_property(display_, root(), XA_RESOURCE_MANAGER);
+    had_resources_ = !saved_resources_.empty();
+    resources_saved_ = true;
+  }
   const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
   XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(resources.data()),
                   static_cast<int>(resources.size()));
   XSync(display_, False);
+}
+
+void XInspector::restore_resources() {
+  if (!resources_saved_) return;
+  if (had_resources_) {
+    XChangeProperty(display_, root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(saved_resources_.data()),
+                    static_cast<int>(saved_resources_.size()));
+  } else {
+    XDeleteProperty(display_, root(), XA_RESOURCE_MANAGER);
+  }
+  XSync(display_, False);
+  resources_saved_ = false;
 }
 
 void XInspector::watch_maps() {

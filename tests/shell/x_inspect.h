@@ -40,6 +40,11 @@ class XInspector {
   WindowInfo info(Window window);
   std::string name(Window window);
 
+  // The window that holds the keyboard focus (0 for none), and the owner a dialog names in
+  // WM_TRANSIENT_FOR (0 for none).
+  Window focus();
+  Window transient_for(Window window);
+
   // A WM_PROTOCOLS / WM_DELETE_WINDOW client message, as a host's close request.
   void send_delete_window(Window window);
   void destroy(Window window);
@@ -47,10 +52,10 @@ class XInspector {
   Window create_window(Window parent, const std::string& name);
 
 
-  // Sets Xft.dpi in the screen's resource database (RESOURCE_MANAGER of the root window).
+  // Sets Xft.dpi in the screen's resource database (RESOURCE_MANAGER of the root window),
+  // in place of what it held; restore_resources() puts that back.
   void set_xft_dpi(double dpi);
-  // Takes the screen's resource database away again.
-  void clear_resources();
+  void restore_resources();
 
   // Starts collecting the top-level windows that become mapped (SubstructureNotify on root).
   void watch_maps();
@@ -59,6 +64,9 @@ class XInspector {
 
  private:
   _XDisplay* display_ = nullptr;
+  bool resources_saved_ = false;
+  bool had_resources_ = false;
+  std::string saved_resources_;
 };
 
 // Polls `condition` every 10 ms until it holds (true) or `timeout` passes (false).
