@@ -7,15 +7,21 @@
 //   peer host-window W H         a mapped top-level window of W x H; prints its id
 //   peer take-focus              a mapped window that takes the X input focus; prints its id
 //   peer close ID                sends WM_DELETE_WINDOW to window ID; prints "done"
+//   peer window-manager          a minimal window manager without frames: maps and configures
+//                                on request, keeps _NET_WM_STATE from client messages, focuses
+//                                on _NET_ACTIVE_WINDOW; prints "ready"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,87 @@ void answer(const std::string& line) {
 void wait_for_stdin_to_close() {
   char buffer[64];
   while (read(0, buffer, sizeof buffer) > 0) {
+  }
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+std::vector<Atom> read_states(Display* dpy, Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<Atom> states;
+  if (XGetWindowProperty(dpy, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining, &data) ==
+          Success &&
+      data != nullptr) {
+    const auto* const atoms = reinterpret_cast<const Atom*>(data);
+    states.assign(atoms, atoms + count);
+  }
+  if (data != nullptr) XFree(data);
+  return states;
+}
+
+void change_state(Display* dpy, Window window, long action, Atom state) {
+  if (state == None) return;
+  const Atom property = XInternAtom(dpy, "_NET_WM_STATE", False);
+  std::vector<Atom> states = read_states(dpy, window, property);
+  const auto found = std::find(states.begin(), states.end(), state);
+  const bool present = found != states.end();
+  if ((action == 0 || action == 2) && present) states.erase(found);
+  if ((action == 1 || action == 2) && !present) states.push_back(state);
+  XChangeProperty(dpy, window, property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+
+void handle_as_window_manager(Display* dpy, XEvent& event) {
+  switch (event.type) {
+    case MapRequest:
+      XMapWindow(dpy, event.xmaprequest.window);
+      break;
+    case ConfigureRequest: {
+      XWindowChanges changes{};
+      changes.x = event.xconfigurerequest.x;
+      changes.y = event.xconfigurerequest.y;
+      changes.width = event.xconfigurerequest.width;
+      changes.height = event.xconfigurerequest.height;
+      changes.border_width = event.xconfigurerequest.border_width;
+      changes.sibling = event.xconfigurerequest.above;
+      changes.stack_mode = event.xconfigurerequest.detail;
+      XConfigureWindow(dpy, event.xconfigurerequest.window,
+                       static_cast<unsigned>(event.xconfigurerequest.value_mask), &changes);
+      break;
+    }
+    case ClientMessage:
+      if (event.xclient.message_type == XInternAtom(dpy, "_NET_WM_STATE", False)) {
+        change_state(dpy, event.xclient.window, event.xclient.data.l[0], static_cast<Atom>(event.xclient.data.l[1]));
+        change_state(dpy, event.xclient.window, event.xclient.data.l[0], static_cast<Atom>(event.xclient.data.l[2]));
+      } else if (event.xclient.message_type == XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False)) {
+        XSetInputFocus(dpy, event.xclient.window, RevertToPointerRoot, CurrentTime);
+      }
+      break;
+    default:
+      break;
+  }
+  XSync(dpy, False);
+}
+
+void run_window_manager(Display* dpy) {
+  XSetErrorHandler(ignore_errors);
+  XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(dpy, False);
+  answer("ready");
+  pollfd descriptors[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {0, POLLIN, 0}};
+  for (;;) {
+    while (XPending(dpy) > 0) {
+      XEvent event;
+      XNextEvent(dpy, &event);
+      handle_as_window_manager(dpy, event);
+    }
+    if (poll(descriptors, 2, -1) < 0) break;
+    char buffer[64];
+    if ((descriptors[1].revents & (POLLIN | POLLHUP)) != 0 && read(0, buffer, sizeof buffer) <= 0) break;
   }
 }
 
@@ -101,6 +188,10 @@ int main(int argc, char** argv) {
     XSendEvent(dpy, event.xclient.window, False, NoEventMask, &event);
     XSync(dpy, False);
     answer("done");
+  } else if (command == "window-manager") {
+    run_window_manager(dpy);
+    XCloseDisplay(dpy);
+    return 0;
   } else {
     return 2;
   }
