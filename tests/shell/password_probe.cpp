@@ -1,8 +1,9 @@
 // A small program for the "/A" tests: asks for the screen-saver password the way the
 // shell's check does and prints the answer ("verified N"). "direct" calls
 // VerifyScreenSavePwd with no owner; "module" runs EkranKoruYordam's VerifyPassword, which
-// hands it the viewer window.
+// hands it the viewer window (loading it, unseen).
 #include "shell/ekran_koru_yordam.h"
+#include "toolkit/program.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::fflush(stdout);
-  return 0;
+  // Ends as the program does, at once: the viewer window may still be loaded.
+  toolkit::End();
 }

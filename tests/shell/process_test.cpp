@@ -269,9 +269,12 @@ TEST_F(ShellProcess, PreviewWithoutAWindowEndsAtTheFirstTick) {
   }
   for (const auto& arguments : std::vector<std::vector<std::string>>{
            {"/P"}, {"/P:1234"}, {"/P", std::to_string(gone)}}) {
+    const auto started = std::chrono::steady_clock::now();
     auto preview = tavolin(arguments);
     const auto status = preview->wait_for_exit(window_appears);
     ASSERT_TRUE(status.has_value()) << arguments.back() << " did not end";
+    // The start-up and one 400 ms tick, with room for a slow machine.
+    EXPECT_LT(elapsed_ms(started), 3000) << arguments.back();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << arguments.back();
   }
 }
@@ -308,7 +311,10 @@ class PasswordChange : public ShellProcess {
   // when it is empty) and returns the probe's answer line.
   std::string verify(const std::string& mode, const std::string& password) {
     ChildProcess probe({PASSWORD_PROBE, mode}, environment_, true);
-    if (focused_dialog() == 0) return "no dialog";
+    const Window dialog = focused_dialog();
+    if (dialog == 0) return "no dialog";
+    const Window owner = x_.transient_for(dialog);
+    dialog_owner_ = {owner, owner != 0 ? x_.name(owner) : "", owner != 0 && x_.info(owner).viewable};
     if (password.empty()) {
       key("Escape");
     } else {
@@ -317,6 +323,13 @@ class PasswordChange : public ShellProcess {
     }
     return probe.read_line(window_appears).value_or("no answer");
   }
+
+  // The owner of the last dialog that verify() answered, as it was while the dialog showed.
+  struct Owner {
+    Window window = 0;
+    std::string name;
+    bool viewable = false;
+  } dialog_owner_;
 };
 
 TEST_F(PasswordChange, NewPasswordFromTheDialogVerifies) {
@@ -363,6 +376,10 @@ TEST_F(PasswordChange, VerifyPasswordAsksOverTheViewerWindow) {
     ASSERT_TRUE(change->wait_for_exit(at_once).has_value());
   }
   EXPECT_EQ(verify("module", "eski"), "verified 1");
+  // The viewer window, loaded for the check and never shown, owns the dialog.
+  ASSERT_NE(dialog_owner_.window, 0u);
+  EXPECT_EQ(dialog_owner_.name, caption);
+  EXPECT_FALSE(dialog_owner_.viewable);
   EXPECT_EQ(verify("module", "yeni"), "verified 0");
 }
 
