@@ -1,7 +1,8 @@
 // Labels: text drawn by their container (a form or a picture box) on its own surface each
 // time the container paints; a label is no window, so every picture box lies in front of
 // it. Among labels of one container the first declared lies in front. With AutoSize the
-// size follows the caption in the label's font (GetTextExtentPoint32A). A control array
+// size follows the caption in the label's font (GetTextExtentPoint32A); without it a caption
+// longer than the label is not cut at its edge (one line, never wrapped). A control array
 // is a plain array of labels: toolkit::Label Label1[6] = {{Picture1, {...}}, ...};
 #pragma once
 

@@ -82,7 +82,10 @@ class PictureBox : public Container {
   bool Visible() const { return visible_; }
   void Visible(bool visible);
 
+  // Gives the box the keyboard focus (while the program holds it); a hidden box, or one on
+  // a hidden form, does not take it and the request is dropped.
   void SetFocus();
+  // Repaints the box now.
   void Refresh();
 
   // The decoded picture (width 0 when the box has none); the form must be loaded.
