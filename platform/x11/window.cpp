@@ -2,6 +2,7 @@
 // destruction with WM_DESTROY, window procedures (SetWindowLongPtrA, CallWindowProcA,
 // DefWindowProcA) and the existence and visibility of any window of the display.
 #include "platform/x11/api_user32.h"
+#include "platform/x11/dc.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/icon_table.h"
 #include "platform/x11/message_queue.h"
@@ -63,7 +64,7 @@ const WindowClass* find_class(LPCSTR name) {
 
 constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            FocusChangeMask | EnterWindowMask;
+                            FocusChangeMask;
 
 bool is_top_level_style(DWORD style) { return (style & WS_CHILD) == 0; }
 
@@ -128,6 +129,7 @@ void erase_records(const std::vector<Window>& subtree) {
     kill_timers_of(xid);
     drop_messages_of(xid);
     forget_focus_of(xid);
+    forget_window_dc(xid);  // its GLX window goes before the X window
     tables().windows.erase(xid);
   }
 }
