@@ -5,6 +5,7 @@
 #include "recording_form.h"
 #include "toolkit/runtime_error.h"
 #include "toolkit/screen.h"
+#include "toolkit/picture_box.h"
 #include "toolkit/timer.h"
 
 #include <gmock/gmock.h>
@@ -159,6 +160,8 @@ class TimerForm : public RecordingForm {
   }
   toolkit::Timer ticking{*this, {.interval = 20, .enabled = true}};
   toolkit::Timer disabled{*this, {.interval = 20, .enabled = false}};
+  toolkit::PictureBox box{*this, {}};
+  toolkit::Timer on_box{box, {.interval = 20, .enabled = false}};  // a timer placed on a picture box
   int ticks = 0;
 };
 
@@ -190,6 +193,37 @@ TEST(FormTimers, DisablingStopsTheTicksAndEnablingStartsThem) {
   const int stopped_at = disabled_ticks;
   pump_for(120ms);
   EXPECT_EQ(disabled_ticks, stopped_at);
+}
+
+TEST(FormTimers, TimerOnAPictureBoxRunsWithTheBoxsForm) {
+  EventLog log;
+  TimerForm form(log);
+  int ticks = 0;
+  form.on_box.Tick = [&ticks] { ++ticks; };
+  form.on_box.Enabled(true);
+  form.Load();
+  ASSERT_TRUE(pump_until([&ticks] { return ticks >= 2; }));
+  form.Unload();
+  const int at_unload = ticks;
+  pump_for(100ms);
+  EXPECT_EQ(ticks, at_unload);
+}
+
+TEST(FormTimers, TickNeverStartsWhileTheTimersPreviousTickRuns) {
+  EventLog log;
+  TimerForm form(log);
+  int running = 0;
+  int overlaps = 0;
+  form.ticking.Tick = [&] {
+    ++form.ticks;
+    if (running++ > 0) ++overlaps;
+    pump_for(60ms);  // a tick that waits for the loop, as a message box would
+    --running;
+  };
+  form.Load();
+  ASSERT_TRUE(pump_until([&form] { return form.ticks >= 3; }));
+  form.Unload();
+  EXPECT_EQ(overlaps, 0);
 }
 
 TEST(FormTimers, IntervalOutsideItsRangeIsAnInvalidPropertyValue) {
