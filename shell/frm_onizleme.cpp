@@ -37,33 +37,40 @@ std::int32_t long_product(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(product);
 }
 
+toolkit::FormSettings FrmÖnizlemeSettings() {
+  return {.caption = EkranKoruYordam::instance_caption,
+          .border = toolkit::FormBorder::None,
+          .scale_mode = toolkit::ScaleMode::Twips,
+          .show_in_taskbar = false,
+          .auto_redraw = false,
+          .back_color = black,
+          .font = {.name = "MS Sans Serif", .size = 9.75, .bold = true, .charset = TURKISH_CHARSET},
+          .icon = tavolin::assets::icon(),
+          .left = 1470,
+          .top = 4710,
+          .width = 2370,
+          .height = 2265};
+}
+
+toolkit::PictureBoxSettings PreviewBox() {
+  return {.border = toolkit::BoxBorder::None,
+          .visible = true,
+          .back_color = black,
+          .picture = {},
+          .scale_mode = toolkit::ScaleMode::Twips,
+          .auto_redraw = false,
+          .left = 120,
+          .top = 0,
+          .width = 2055,
+          .height = 1680};
+}
+
 }  // namespace
 
 TFrmÖnizleme::TFrmÖnizleme()
-    : Form({.caption = EkranKoruYordam::instance_caption,
-            .border = toolkit::FormBorder::None,
-            .scale_mode = toolkit::ScaleMode::Twips,
-            .show_in_taskbar = false,
-            .auto_redraw = false,
-            .back_color = black,
-            .font = {.name = "MS Sans Serif", .size = 9.75, .bold = true,
-                     .charset = TURKISH_CHARSET},
-            .icon = tavolin::assets::icon(),
-            .left = 1470,
-            .top = 4710,
-            .width = 2370,
-            .height = 2265}),
+    : Form(FrmÖnizlemeSettings()),
       Timer1(*this, {.interval = 400, .enabled = true}),
-      Picture1(*this, {.border = toolkit::BoxBorder::None,
-                       .visible = true,
-                       .back_color = black,
-                       .picture = {},
-                       .scale_mode = toolkit::ScaleMode::Twips,
-                       .auto_redraw = false,
-                       .left = 120,
-                       .top = 0,
-                       .width = 2055,
-                       .height = 1680}),
+      Picture1(*this, PreviewBox()),
       Label1{{Picture1, label("Tavolin", white, times_new_roman(14.25), 480, 0, 1335, 315)},
              {Picture1, label("", white, times_new_roman(14.25), 480, 240, 1260, 315)},
              {*this, label("", white, times_new_roman(14.25, true, true), 0, 0, 75, 330)},
