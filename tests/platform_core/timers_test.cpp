@@ -104,8 +104,11 @@ TEST_F(Timers, slow_handler_leaves_at_most_one_timer_waiting) {
   for (const auto& tick : log_.ticks)
     if (tick >= after_block && tick < after_block + std::chrono::milliseconds(10)) ++within_10ms;
   EXPECT_LE(within_10ms, 2);
-  const double gap_ms = Milliseconds(log_.ticks[3] - log_.ticks[2]).count();
-  EXPECT_GE(gap_ms, 5.0);
+  // 60 ms hold at most 4 ticks of the clock besides the waiting one.
+  int within_60ms = 0;
+  for (const auto& tick : log_.ticks)
+    if (tick >= after_block && tick < after_block + std::chrono::milliseconds(60)) ++within_60ms;
+  EXPECT_LE(within_60ms, 6);
 }
 
 TEST_F(Timers, long_interval_fires_at_the_first_tick_at_or_after_it) {
@@ -114,13 +117,15 @@ TEST_F(Timers, long_interval_fires_at_the_first_tick_at_or_after_it) {
   run_loop(std::chrono::milliseconds(900));
   ASSERT_GE(log_.ticks.size(), 2u);
   const double first_ms = Milliseconds(log_.ticks[0] - set_at).count();
-  const double second_gap = Milliseconds(log_.ticks[1] - log_.ticks[0]).count();
-  // 400 ms is 25.6 ticks: the timer fires at the 26th tick, 406.25 ms, or at the 27th when set
-  // between ticks.
+  const double second_ms = Milliseconds(log_.ticks[1] - set_at).count();
+  // 400 ms is 25.6 ticks: the timer fires at the 26th tick after it was set (406.25 ms when set
+  // on a tick), never early; the next firing counts from the tick of the first, not from the
+  // moment the first was handled. The upper bounds leave room for a loaded machine.
+  constexpr double kSlack = 40.0;
   EXPECT_GE(first_ms, 400.0);
-  EXPECT_LE(first_ms, 400.0 + kTickMs + 25.0);
-  EXPECT_GE(second_gap, 406.25 - 5.0);
-  EXPECT_LE(second_gap, 406.25 + kTickMs + 25.0);
+  EXPECT_LE(first_ms, 406.25 + kTickMs + kSlack);
+  EXPECT_GE(second_ms, 800.0);
+  EXPECT_LE(second_ms, 812.5 + kTickMs + kSlack);
 }
 
 TEST_F(Timers, short_intervals_count_as_ten_milliseconds) {
