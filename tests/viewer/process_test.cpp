@@ -68,12 +68,17 @@ void ExpectViewerWindow(XConnection& x, Window window, int width, int height) {
   ASSERT_GE(motif.size(), 3u);
   EXPECT_EQ(motif[0] & 2, 2);  // decorations given ...
   EXPECT_EQ(motif[2], 0);      // ... and none
+  Window focus_root = 0, focus_parent = x.Focus(), *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(x.display(), x.Focus(), &focus_root, &focus_parent, &children, &count);
+  if (children != nullptr) XFree(children);
+  EXPECT_EQ(focus_parent, window) << "the focus is on Picture1, a child of the window";
   const auto stacking = x.StackingOrder();
   ASSERT_FALSE(stacking.empty());
   EXPECT_EQ(stacking.back(), window);  // in front of every other window
 }
 
-// The pointer over the viewer has no visible pixel.
+// The pointer shape where the pointer is has no visible pixel.
 bool PointerIsBlank(XConnection& x) {
   XFixesCursorImage* image = XFixesGetCursorImage(x.display());
   if (image == nullptr) return false;
@@ -104,11 +109,9 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   ASSERT_TRUE(window.has_value());
   const auto shown = std::chrono::steady_clock::now();
 
-  ExpectViewerWindow(x, *window, 1024, 768);
-  EXPECT_TRUE(PointerIsBlank(x));
-
   // The banner of the 2048 panorama, centred; the view still until the script begins.
   SleepUntil(shown + 700ms);
+  ExpectViewerWindow(x, *window, 1024, 768);
   const Screenshot start = x.Shoot();
   viewer_process::SavePng(Png("viewer_start"));
   EXPECT_LT(BannerDifference(start, 207, 344, tavolin::assets::banner_medium()), 3.0);
@@ -144,6 +147,7 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   std::this_thread::sleep_for(300ms);
   const Screenshot settled = x.Shoot();
   EXPECT_LT(MeanDifference(looked, settled, 0, 0, 1024, 768), 0.5);  // the script waits
+  EXPECT_TRUE(PointerIsBlank(x));  // over the drawing surface, the banner gone
 
   // A key, held with Shift, turns it; the wheel zooms it.
   ASSERT_TRUE(Xdotool("key shift+Right shift+Right shift+Right"));
@@ -220,8 +224,8 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
   XConnection x;
   const auto window = x.WaitForWindow(kCaption, 30s);
   ASSERT_TRUE(window.has_value());
-  ExpectViewerWindow(x, *window, 800, 600);
   std::this_thread::sleep_for(700ms);
+  ExpectViewerWindow(x, *window, 800, 600);
   const Screenshot shot = x.Shoot();
   viewer_process::SavePng(Png("viewer_800x600"));
   EXPECT_LT(BannerDifference(shot, 95, 260, tavolin::assets::banner_medium()), 3.0);
