@@ -75,7 +75,7 @@ class TForm1 : public toolkit::Form {
   void kamera();           // perspective and look-at onto the current matrix
   bool LoadGLTextures();   // picks, round-trips and uploads the panorama; true in every case
   void key_isle(std::int16_t& KeyCode);
-  void opengl_hareket(std::int32_t& X, std::int32_t& Y);  // one mouse-look step
+  void opengl_hareket(LONG& X, LONG& Y);  // one mouse-look step (32-bit, as POINT holds them)
   void scroll_move(std::int32_t wParam);                  // one wheel zoom step
   void ekran_koruyucu_yap();  // copies the program into the system folder (shell/install.cpp)
 

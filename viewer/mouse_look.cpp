@@ -14,7 +14,7 @@ constexpr double kEdgeMargin = 5;
 
 }  // namespace
 
-void TForm1::opengl_hareket(std::int32_t& X, std::int32_t& Y) {
+void TForm1::opengl_hareket(LONG& X, LONG& Y) {
   using viewer_arithmetic::Added;
   AngleY = Added(AngleY, (static_cast<double>(X) - LastMouseX) / kPixelsPerDegree);
   AngleX = Added(AngleX, (static_cast<double>(Y) - LastMouseY) / kPixelsPerDegree);

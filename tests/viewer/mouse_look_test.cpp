@@ -68,7 +68,7 @@ TEST_F(MouseLookTest, TravelIsTurnedOneEventLate) {
 TEST_F(MouseLookTest, PointInTheMarginIsTurnedThenCentred) {
   form->LastMouseX = 20;
   form->LastMouseY = 300;
-  std::int32_t x = 3, y = 300;
+  LONG x = 3, y = 300;
   form->opengl_hareket(x, y);
   EXPECT_EQ(form->AngleY, -2.125f);
   EXPECT_EQ(form->AngleX, 0.0f);
@@ -91,7 +91,7 @@ TEST_P(MarginTest, RecentresOnlyInsideTheMargins) {
   const MarginCase& c = GetParam();
   form->LastMouseX = static_cast<float>(c.x);
   form->LastMouseY = static_cast<float>(c.y);
-  std::int32_t x = c.x, y = c.y;
+  LONG x = c.x, y = c.y;
   form->opengl_hareket(x, y);
   EXPECT_EQ(wrapped::calls().cursor_moves.size(), c.recentres ? 1u : 0u);  // a corner too: once
   EXPECT_EQ(x, c.recentres ? 512 : c.x);
@@ -116,7 +116,7 @@ TEST_F(MouseLookTest, CentreRoundsHalvesToEven) {
     toolkit::DoEvents();
     ASSERT_EQ(form->ScaleWidth(), width);
     wrapped::forget_records();
-    std::int32_t x = 1, y = 300;
+    LONG x = 1, y = 300;
     form->opengl_hareket(x, y);
     ASSERT_EQ(wrapped::calls().cursor_moves.size(), 1u);
     EXPECT_EQ(wrapped::calls().cursor_moves[0].x, centre) << width;

@@ -1,5 +1,6 @@
 // The OpenGL set-up of Form1: the descriptor handed to ChoosePixelFormat, the drawing state
 // after a successful set-up, the two failure boxes that end the program, and SetupPalette.
+#include "toolkit/app.h"
 #include "toolkit/runtime_error.h"
 #include "viewer/glinicializace.h"
 #include "viewer_fixture.h"
@@ -51,6 +52,20 @@ TEST_F(SetUpTest, LoadStartsTheViewerState) {
   EXPECT_EQ(form.CenterY, 0.0f);
   EXPECT_EQ(form.CenterZ, 0.0f);
   EXPECT_NE(wglGetCurrentContext(), nullptr);
+
+  // One pixel format chosen and set, one texture size asked, the wheel hook installed, the
+  // cursor hidden once, no message box; the program is off the task list.
+  const wrapped::Calls& load = viewer_test::LoadRecord();
+  EXPECT_EQ(load.chosen.size(), 1u);
+  EXPECT_EQ(load.set_pixel_format_calls, 1);
+  EXPECT_EQ(load.max_texture_size_queries, 1);
+  ASSERT_EQ(load.procedure_writes.size(), 1u);
+  EXPECT_EQ(load.procedure_writes[0], reinterpret_cast<LONG_PTR>(&GLinicializace::WheelWindowProc));
+  ASSERT_EQ(load.show_cursor.size(), 1u);
+  EXPECT_EQ(load.show_cursor[0], FALSE);
+  EXPECT_TRUE(load.boxes.empty());
+  EXPECT_FALSE(toolkit::App::TaskVisible());
+  EXPECT_GE(load.frames.size(), 2u);  // the first resize: otoc, Pohled, paint steps
 }
 
 TEST(PixelFormat, DescriptorHasEveryFieldAsWanted) {

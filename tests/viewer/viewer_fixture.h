@@ -17,11 +17,19 @@
 
 namespace viewer_test {
 
+// What the platform saw while Form1 loaded and showed the first time.
+inline wrapped::Calls& LoadRecord() {
+  static wrapped::Calls record;
+  return record;
+}
+
 // Shows Form1 the first time it is asked; later calls find it shown.
 inline TForm1& ShownViewer() {
   static const bool shown = [] {
     TForm1& form = Form1();
+    wrapped::reset();
     form.Show();
+    LoadRecord() = wrapped::calls();
     form.Timer1.Enabled(false);
     form.Timer2.Enabled(false);
     for (int i = 0; i < 5; ++i) toolkit::DoEvents();

@@ -1,0 +1,14 @@
+// The table of the benchmark figures: tavolin against the floor, with the ratios and the
+// targets, then the start-up phases, memory and idle details behind them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// Reads "key=value" lines from the files (as the driver and run.sh write them) and prints
+// the table on standard output; 0, or 1 when a file cannot be read.
+int PrintReport(const std::vector<std::string>& files);
+
+}  // namespace bench
