@@ -59,16 +59,20 @@ TEST_F(KeyboardTest, ArrowsTurnByOneDegreeWithOneFrameEach) {
 
 // Every one of the six key-down handlers, with any shift state, runs the same command.
 TEST_F(KeyboardTest, AnyPictureBoxAndAnyShiftStateGiveTheSameCommand) {
-  using Handler = void (TForm1::*)(std::int16_t&, std::int16_t);
-  const Handler handlers[] = {&TForm1::Picture1_KeyDown,        &TForm1::Picture2_KeyDown,
-                              &TForm1::Foto_Orta_Mesaj_KeyDown, &TForm1::Foto_Dusuk_Mesaj_KeyDown,
-                              &TForm1::Foto_Kucuk_KeyDown,      &TForm1::Foto_Buyuk_KeyDown};
+  using Handler = void (*)(TForm1&, std::int16_t&, std::int16_t);
+  const Handler handlers[] = {
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Picture1_KeyDown(k, s); },
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Picture2_KeyDown(k, s); },
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Foto_Orta_Mesaj_KeyDown(k, s); },
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Foto_Dusuk_Mesaj_KeyDown(k, s); },
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Foto_Kucuk_KeyDown(k, s); },
+      [](TForm1& f, std::int16_t& k, std::int16_t s) { f.Foto_Buyuk_KeyDown(k, s); }};
   float expected = 0;
   for (const Handler handler : handlers) {
     for (const std::int16_t shift : {0, 1, 2, 4, 7}) {
       form->IdleTicks = 99;
       std::int16_t key = VK_RIGHT;
-      (form->*handler)(key, shift);
+      handler(*form, key, shift);
       expected += 1;
       EXPECT_EQ(form->AngleY, expected);
       EXPECT_EQ(form->IdleTicks, 0);

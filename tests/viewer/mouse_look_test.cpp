@@ -126,10 +126,14 @@ TEST_F(MouseLookTest, CentreRoundsHalvesToEven) {
 
 // Every one of the six mouse-move handlers runs the same step, whatever it reports.
 TEST_F(MouseLookTest, AnyPictureBoxGivesTheSameStep) {
-  using Handler = void (TForm1::*)(std::int16_t, std::int16_t, float, float);
-  const Handler handlers[] = {&TForm1::Picture1_MouseMove,        &TForm1::Picture2_MouseMove,
-                              &TForm1::Foto_Orta_Mesaj_MouseMove, &TForm1::Foto_Dusuk_Mesaj_MouseMove,
-                              &TForm1::Foto_Kucuk_MouseMove,      &TForm1::Foto_Buyuk_MouseMove};
+  using Handler = void (*)(TForm1&, std::int16_t, std::int16_t, float, float);
+  const Handler handlers[] = {
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Picture1_MouseMove(b, s, x, y); },
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Picture2_MouseMove(b, s, x, y); },
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Foto_Orta_Mesaj_MouseMove(b, s, x, y); },
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Foto_Dusuk_Mesaj_MouseMove(b, s, x, y); },
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Foto_Kucuk_MouseMove(b, s, x, y); },
+      [](TForm1& f, std::int16_t b, std::int16_t s, float x, float y) { f.Foto_Buyuk_MouseMove(b, s, x, y); }};
   float expected = 0;
   int x = 512;
   Centre();
@@ -137,8 +141,8 @@ TEST_F(MouseLookTest, AnyPictureBoxGivesTheSameStep) {
     x += 8;
     SetCursorPos(x, 384);
     form->IdleTicks = 9;
-    (form->*handler)(1, 7, 3.0f, 4.0f);  // reads the new position
-    (form->*handler)(0, 0, 0.0f, 0.0f);  // turns by it
+    handler(*form, 1, 7, 3.0f, 4.0f);  // reads the new position
+    handler(*form, 0, 0, 0.0f, 0.0f);  // turns by it
     expected += 1;
     EXPECT_EQ(form->AngleY, expected);
     EXPECT_EQ(form->IdleTicks, 0);
