@@ -122,7 +122,11 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   // Left alone: the opening zoom (ticks 250 to 300, about 4 s in), then the turns; the banner
   // is gone after five seconds.
   SleepUntil(shown + 4300ms);
+  const Screenshot zooming = x.Shoot();
   viewer_process::SavePng(Png("viewer_idle_zoom"));
+  EXPECT_GT(MeanDifference(still, zooming, 0, 0, 1024, 300), 2.0);
+  // The frames of the zoom do not paint over the banner.
+  EXPECT_LT(BannerDifference(zooming, 207, 344, tavolin::assets::banner_medium()), 3.0);
   SleepUntil(shown + 7000ms);
   const Screenshot turning = x.Shoot();
   viewer_process::SavePng(Png("viewer_idle_7s"));
@@ -164,6 +168,10 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   const auto help = Corner(tavolin::assets::help_picture(), 648, 286);
   ASSERT_TRUE(Xdotool("key F1"));
   std::this_thread::sleep_for(400ms);
+  EXPECT_LT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 3.0);
+  // Turns drawn while it shows leave it in front.
+  ASSERT_TRUE(Xdotool("key Left Left Up"));
+  std::this_thread::sleep_for(300ms);
   viewer_process::SavePng(Png("viewer_help"));
   EXPECT_LT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 3.0);
   ASSERT_TRUE(Xdotool("key F9"));
@@ -218,7 +226,8 @@ TEST(ViewerProcess, CloseRequestEndsIt) {
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 
-// 800 x 600: the window over the screen and the banner centred at 95, 260.
+// 800 x 600: the window over the screen and the banner centred at 95, 260; a key and a
+// mouse move turn the view but leave the banner in place.
 TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
   Program program(g_program, "/S");
   XConnection x;
@@ -229,6 +238,12 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
   const Screenshot shot = x.Shoot();
   viewer_process::SavePng(Png("viewer_800x600"));
   EXPECT_LT(BannerDifference(shot, 95, 260, tavolin::assets::banner_medium()), 3.0);
+  ASSERT_TRUE(Xdotool("key Right Right Down"));
+  ASSERT_TRUE(Xdotool("mousemove 100 100"));
+  std::this_thread::sleep_for(400ms);
+  const Screenshot moved = x.Shoot();
+  EXPECT_GT(MeanDifference(shot, moved, 0, 0, 800, 200), 2.0);
+  EXPECT_LT(BannerDifference(moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
   SendCloseRequest(x, *window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
