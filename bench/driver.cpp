@@ -3,7 +3,8 @@
 // of figures gathered before.
 //   bench_driver startup --runs N --tavolin P --floor P --viewer-bench P --probe P
 //       process start to the first frame showing the picture, from outside (the frame probe
-//       preloaded into tavolin /S and into the floor), and the phases from inside
+//       preloaded into tavolin /S and into the floor; the screen polled as a cross-check), and
+//       the phases from inside
 //   bench_driver redraw --runs N --redraws N --floor P --viewer-bench P
 //       the cost of one RedrawFromList (and of the floor's same redraw) at this screen's size
 //   bench_driver idle --runs N --window S --tavolin P --floor P --probe P
@@ -37,6 +38,7 @@ using bench::ChildOptions;
 using bench::ChildProcess;
 
 constexpr const char* kViewerCaption = "Tavolin Ekran Koruyucusu";
+constexpr const char* kFloorCaption = "bench floor";
 
 // Swaps of tavolin's opening zoom (ticks 250 to 300: 52 rows of two frames each) and the
 // first turn at tick 300; the swaps after them are the turns, one per tick.
@@ -140,9 +142,12 @@ std::map<std::string, double> probe_figures(ChildProcess& child, const std::stri
   return bench::ParseFigures(*line);
 }
 
-void forget_viewer_window() {
-  if (!bench::WaitForNoWindowNamed(kViewerCaption, 5s)) throw std::runtime_error("a viewer window stays open");
+// The next run starts on an empty screen: the last program's window is gone from the server.
+void forget_window(const char* caption) {
+  if (!bench::WaitForNoWindowNamed(caption, 5s)) throw std::runtime_error(std::string(caption) + " stays open");
 }
+void forget_viewer_window() { forget_window(kViewerCaption); }
+void forget_floor_window() { forget_window(kFloorCaption); }
 
 // --- start-up ---------------------------------------------------------------------------
 
@@ -151,8 +156,10 @@ void startup_of_tavolin_process(const Options& options, Series& series) {
   ChildProcess child({.arguments = {options.tavolin, "/S"},
                       .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()}, {"LD_PRELOAD", options.probe}},
                       .probe_pipe = true});
+  const std::int64_t on_screen = bench::WaitForSkyOnScreen(60s);
   auto figures = probe_figures(child, "tavolin");
   const double spawned = static_cast<double>(child.spawned_ns());
+  if (on_screen > 0) series["tavolin.process_screen_ms"].push_back((static_cast<double>(on_screen) - spawned) / 1e6);
   series["tavolin.process_ms"].push_back((figures["picture_frame_ns"] - spawned) / 1e6);
   series["tavolin.process_first_swap_ms"].push_back((figures["first_swap_ns"] - spawned) / 1e6);
   series["tavolin.process_loaded_ms"].push_back((figures["loaded_ns"] - spawned) / 1e6);
@@ -165,13 +172,16 @@ void startup_of_floor_process(const Options& options, Series& series) {
                       .environment = {{"LD_PRELOAD", options.probe}},
                       .probe_pipe = true,
                       .capture_output = true});
+  const std::int64_t on_screen = bench::WaitForSkyOnScreen(60s);
   auto figures = probe_figures(child, "the floor");
   const double spawned = static_cast<double>(child.spawned_ns());
+  if (on_screen > 0) series["floor.process_screen_ms"].push_back((static_cast<double>(on_screen) - spawned) / 1e6);
   series["floor.process_ms"].push_back((figures["picture_frame_ns"] - spawned) / 1e6);
   series["floor.process_first_swap_ms"].push_back((figures["first_swap_ns"] - spawned) / 1e6);
   series["floor.process_loaded_ms"].push_back((figures["loaded_ns"] - spawned) / 1e6);
   add_figures(series, bench::ParseFigures(child.ReadOutput(60s)));
   child.WaitForExit(10s);
+  forget_floor_window();
 }
 
 void startup_of_viewer_in_process(const Options& options, Series& series) {
@@ -215,6 +225,7 @@ std::map<std::string, double> redraw_figures(const std::vector<std::string>& arg
   const std::map<std::string, double> figures = bench::ParseFigures(child.ReadOutput(120s));
   child.Kill();
   forget_viewer_window();
+  forget_floor_window();
   if (figures.empty()) throw std::runtime_error(arguments.front() + " reported no redraws");
   return figures;
 }
@@ -281,6 +292,7 @@ void idle_of_floor(const Options& options, pid_t x_server, Series& series) {
   if (!swaps.WaitFor(swaps.value() + 32, 30s)) throw std::runtime_error("the floor does not turn");
   measure_idle(child, swaps, x_server, options.window_seconds, "floor", series);
   child.Kill();
+  forget_floor_window();
 }
 
 int idle(const Options& options) {

@@ -1,228 +1,325 @@
-// The floor: the least a program needs to put the same picture on the screen, written
-// straight on Xlib, GLX and libjpeg-turbo. It decodes the 2048x2048 panorama, uploads it,
-// records the same sphere in a display list and replays it, full screen. Modes:
-//   tavolin_floor show           first frame, then stays (for the probe's start-up timing)
-//   tavolin_floor animate        a turn replayed at 64 frames a second (the idle animation)
-//   tavolin_floor parts N        times of decode, upload, list and one replay, N rounds each
-// The floor takes the cheapest framebuffer GLX offers (no alpha, no stencil); with the word
-// "stencil" after the mode it takes the one the viewer's pixel format gets (8 bits of alpha and
-// of stencil beside the 24 of depth), whose depth-only clear costs llvmpipe more.
+// The floor: the least a program must do to show tavolin's picture, the yardstick of the
+// benchmarks. Plain Xlib + GLX: a window over the whole screen with the same kind of pixel
+// format (double-buffered RGBA, 24-bit depth, the least surplus the server offers), the same
+// embedded 2048x2048 JPEG decoded with libjpeg straight into blue-green-red rows bottom row
+// first, uploaded as the texture directly, the same sphere (32 quad strips of 64 quads, the
+// same texture coordinates) recorded into display list 1 with the clear while it is drawn,
+// the same projection and camera; then one of
+//   bench_floor --exit-after-first-frame   start up, print the phases, end
+//   bench_floor --redraws N                start up, then time N redraws from the list
+//   bench_floor                            start up, then turn as the idle script does,
+//                                          redrawing from the list on a 64-per-second timer,
+//                                          until killed
+// Phases are printed as floor.<phase>_ms=value lines on standard output.
 #include "assets/assets.h"
-#include "viewer/sphere.h"
+#include "bench/gl_config.h"
+#include "bench/measure.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <jpeglib.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
-#include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr GLuint kSceneList = 1;
+constexpr std::int64_t kTickNs = 15'625'000;  // 1/64 s, as the program's timer clock ticks
 
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// The viewer's start values: eye 18 units from the centre, a 100-degree view, scale 0.6.
+constexpr double kFieldOfView = 100;
+constexpr double kEyeZ = 18;
+constexpr float kModelScale = 0.6f;
 
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<unsigned char> pixels;  // top-down rows
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "floor: %s\n", what);
+  std::exit(1);
+}
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct XFreeDeleter {
+  void operator()(void* data) const { XFree(data); }
 };
 
-Rgb Decode(std::span<const std::uint8_t> jpeg) {
+// The framebuffer config the program's pixel-format choice lands on: one of the default
+// visual's double-buffered RGBA window configs with at least 24 colour and depth bits and
+// the least surplus of colour, depth, alpha, stencil and accumulation bits.
+GLXFBConfig choose_config(Display* display, int screen) {
+  int count = 0;
+  const std::unique_ptr<GLXFBConfig, XFreeDeleter> configs(glXGetFBConfigs(display, screen, &count));
+  const VisualID visual = XVisualIDFromVisual(DefaultVisual(display, screen));
+  GLXFBConfig best = nullptr;
+  std::tuple<int, int, int, int, int> best_surplus{};
+  for (int i = 0; i < count; ++i) {
+    const GLXFBConfig config = configs.get()[i];
+    const auto get = [&](int attribute) {
+      int value = 0;
+      glXGetFBConfigAttrib(display, config, attribute, &value);
+      return value;
+    };
+    if (get(GLX_X_RENDERABLE) == 0 || (get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0 ||
+        (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) == 0 || static_cast<VisualID>(get(GLX_VISUAL_ID)) != visual ||
+        get(GLX_DOUBLEBUFFER) == 0 || get(GLX_BUFFER_SIZE) < 24 || get(GLX_DEPTH_SIZE) < 24) {
+      continue;
+    }
+    const auto surplus = std::make_tuple(get(GLX_BUFFER_SIZE), get(GLX_DEPTH_SIZE), get(GLX_ALPHA_SIZE),
+                                         get(GLX_STENCIL_SIZE), get(GLX_ACCUM_RED_SIZE));
+    if (best == nullptr || surplus < best_surplus) {
+      best = config;
+      best_surplus = surplus;
+    }
+  }
+  if (best == nullptr) fail("no double-buffered 24-bit config with a 24-bit depth buffer");
+  return best;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bgr;  // bottom row first, 3 bytes per pixel
+};
+
+struct JumpingErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void jump_out(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrors*>(info->err)->jump, 1); }
+
+// Decodes the JPEG into the buffer the texture takes as it is: blue-green-red rows, the
+// picture's bottom row first (texture row 0 lies at the sphere's south pole).
+Picture decode_bottom_up(std::span<const std::uint8_t> jpeg) {
+  Picture picture;
   jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
+  JumpingErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = jump_out;
+  if (setjmp(errors.jump) != 0) fail("the panorama does not decode");
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
   jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&info);
-  Rgb image{static_cast<int>(info.output_width), static_cast<int>(info.output_height), {}};
-  image.pixels.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  picture.width = static_cast<int>(info.output_width);
+  picture.height = static_cast<int>(info.output_height);
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
+  picture.bgr.resize(row_bytes * static_cast<std::size_t>(picture.height));
   while (info.output_scanline < info.output_height) {
-    unsigned char* row = &image.pixels[static_cast<std::size_t>(info.output_scanline) * image.width * 3];
-    jpeg_read_scanlines(&info, &row, 1);
+    JSAMPROW rows[16];
+    const JDIMENSION first = info.output_scanline;
+    const JDIMENSION wanted = std::min<JDIMENSION>(16, info.output_height - first);
+    for (JDIMENSION i = 0; i < wanted; ++i) {
+      rows[i] = picture.bgr.data() + (info.output_height - 1 - (first + i)) * row_bytes;
+    }
+    jpeg_read_scanlines(&info, rows, wanted);
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return image;
+  return picture;
 }
 
-// The sphere with t turned over, so that top-down rows stand upright as the viewer's do.
-struct FlippedSink {
-  void begin_strip() { glBegin(GL_QUAD_STRIP); }
-  void colour(float r, float g, float b) { glColor3f(r, g, b); }
-  void tex_coord(float s, float t) { glTexCoord2f(s, 1 - t); }
-  void vertex(float x, float y, float z) { glVertex3f(x, y, z); }
-  void end_strip() { glEnd(); }
+// The panorama sphere with the viewer's constants: 32 bands from the south pole up, each a
+// strip of 65 vertex pairs, upper vertex first, positions 80 x 100 units from the centre,
+// computed in double and passed in single precision.
+void issue_sphere() {
+  const double pi = 3.14159265358979;
+  const int N = 64;
+  const double full_turn = 2 * pi;
+  const double quarter_turn = pi / 2;
+  const double radius = 80;
+  for (int i = 0; i <= N / 2 - full_turn / N; ++i) {
+    const double lower = i * full_turn / N - quarter_turn;
+    const double upper = (i + 1) * full_turn / N - quarter_turn;
+    glBegin(GL_QUAD_STRIP);
+    glColor3f(1, 1, 1);
+    for (int j = 0; j <= N; ++j) {
+      const double longitude = j * full_turn / N;
+      for (const auto& [latitude, row] : {std::pair{upper, i + 1}, std::pair{lower, i}}) {
+        const double c = std::cos(latitude);
+        glTexCoord2f(static_cast<float>(static_cast<double>(j) / N), static_cast<float>(2.0 * row / N));
+        glVertex3f(static_cast<float>(radius * c * std::cos(longitude) * 100),
+                   static_cast<float>(radius * std::sin(latitude) * 100),
+                   static_cast<float>(radius * c * std::sin(longitude) * 100));
+      }
+    }
+    glEnd();
+  }
+}
+
+struct View {
+  float angle_x = 0;
+  float angle_y = 0;
 };
+
+void load_model_view(const View& view) {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glRotatef(view.angle_x, 1, 0, 0);
+  glRotatef(view.angle_y, 0, 1, 0);
+  glRotatef(0, 0, 0, 1);
+  glScalef(kModelScale, kModelScale, kModelScale);
+}
 
 class Floor {
  public:
-  explicit Floor(bool viewer_framebuffer) {
-    display_ = XOpenDisplay(nullptr);
-    const int screen = DefaultScreen(display_);
-    width_ = DisplayWidth(display_, screen);
-    height_ = DisplayHeight(display_, screen);
-    int cheapest[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, GLX_RED_SIZE, 8, None};
-    int like_viewer[] = {GLX_RGBA,         GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 24, GLX_RED_SIZE, 8,
-                         GLX_STENCIL_SIZE, 8,                GLX_ALPHA_SIZE, 8,  None};
-    XVisualInfo* visual = glXChooseVisual(display_, screen, viewer_framebuffer ? like_viewer : cheapest);
-    XSetWindowAttributes window_attributes{};
-    window_attributes.colormap = XCreateColormap(display_, RootWindow(display_, screen), visual->visual, AllocNone);
-    window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), 0, visual->depth, InputOutput, visual->visual,
-                            CWColormap, &window_attributes);
-    context_ = glXCreateContext(display_, visual, nullptr, True);
-    XFree(visual);
-    XMapWindow(display_, window_);
-    glXMakeCurrent(display_, window_, context_);
+  Floor() : start_ns_(bench::now_ns()) {}
+
+  void start_up() {
+    display_.reset(XOpenDisplay(nullptr));
+    if (!display_) fail("no X display");
+    Display* const display = display_.get();
+    const int screen = DefaultScreen(display);
+    width_ = DisplayWidth(display, screen);
+    height_ = DisplayHeight(display, screen);
+    const GLXFBConfig config = choose_config(display, screen);
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    window_ = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width_),
+                            static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel | CWEventMask, &attributes);
+    XStoreName(display, window_, "bench floor");
+    XMapWindow(display, window_);
+    context_ = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
+    if (context_ == nullptr || !glXMakeContextCurrent(display, window_, window_, context_)) fail("no GL context");
     glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
     glShadeModel(GL_FLAT);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
-  }
-  ~Floor() {
-    glXMakeCurrent(display_, None, nullptr);
-    glXDestroyContext(display_, context_);
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
+    const std::int64_t set_up = bench::now_ns();
 
-  void Upload(const Rgb& image) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    Picture picture = decode_bottom_up(tavolin::assets::panorama_2048());
+    const std::int64_t decoded = bench::now_ns();
+    const bench::Memory after_decode = bench::own_memory();
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.width, image.height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-  }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, picture.width, picture.height, 0, GL_BGR, GL_UNSIGNED_BYTE,
+                 picture.bgr.data());
+    const std::int64_t uploaded = bench::now_ns();
+    const bench::Memory after_upload = bench::own_memory();
+    picture = {};  // OpenGL holds its own copy
 
-  void Camera() {
     glViewport(0, 0, width_, height_);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(100, static_cast<double>(width_) / height_, 1, 100000);
-    gluLookAt(0, 0, 18, 0, 0, 0, 0, 1, 0);
-  }
-
-  void RecordList() {
-    glNewList(1, GL_COMPILE);
+    gluPerspective(kFieldOfView, static_cast<double>(width_) / height_, 1, 100000);
+    gluLookAt(0, 0, kEyeZ, 0, 0, 0, 0, 1, 0);
+    load_model_view(view_);
+    glNewList(kSceneList, GL_COMPILE_AND_EXECUTE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    FlippedSink sink;
-    sphere::issue(sink);
+    issue_sphere();
     glEndList();
+    glXSwapBuffers(display, window_);
+    XSync(display, False);
+    const std::int64_t presented = bench::now_ns();
+
+    bench::print_figure("floor.gl_setup_ms", bench::ms_between(start_ns_, set_up));
+    bench::print_figure("floor.decode_2048_ms", bench::ms_between(set_up, decoded));
+    bench::print_figure("floor.upload_ms", bench::ms_between(decoded, uploaded));
+    bench::print_figure("floor.first_frame_ms", bench::ms_between(uploaded, presented));
+    bench::print_figure("floor.total_ms", bench::ms_between(start_ns_, presented));
+    const auto megabytes = [](long kb) { return static_cast<double>(kb) / 1024; };
+    bench::print_figure("floor.rss_after_decode_mb", megabytes(after_decode.now_kb));
+    bench::print_figure("floor.rss_after_upload_mb", megabytes(after_upload.now_kb));
+    bench::print_figure("floor.peak_at_first_frame_mb", megabytes(bench::own_memory().peak_kb));
+    std::fflush(stdout);
   }
 
-  void Replay(float angle_y) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(angle_y, 0, 1, 0);
-    glScalef(0.6f, 0.6f, 0.6f);
-    glCallList(1);
-    glXSwapBuffers(display_, window_);
+  // One frame as tavolin's RedrawFromList draws it: the model-view matrix, list 1, a swap.
+  void redraw_from_list() {
+    load_model_view(view_);
+    glCallList(kSceneList);
+    glXSwapBuffers(display_.get(), window_);
   }
 
-  void Pump() {
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
+  // The idle script's first turn: 0.2 degrees about y per tick, in double, stored as float.
+  void turn() { view_.angle_y = static_cast<float>(static_cast<double>(view_.angle_y) - 0.2); }
+
+  void time_redraws(int count) {
+    for (int i = 0; i < 20; ++i) redraw_and_finish();  // warm up
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t before = bench::now_ns();
+      redraw_and_finish();
+      times.push_back(bench::ms_between(before, bench::now_ns()));
+    }
+    bench::print_redraw_figures("floor", width_, height_, times);
+    bench::print_current_config("floor");
+  }
+
+  // Ticks as the program's timer gives them: due at each 1/64 s of the monotonic clock; a
+  // tick taken late is not made up for, the next one is due at the tick after the one in
+  // which it was taken.
+  [[noreturn]] void turn_at_64_per_second() {
+    std::int64_t due = bench::now_ns() / kTickNs + 1;
+    for (;;) {
+      const std::int64_t at_ns = due * kTickNs;
+      const timespec at{static_cast<time_t>(at_ns / 1'000'000'000), static_cast<long>(at_ns % 1'000'000'000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {
+      }
+      const std::int64_t taken = bench::now_ns() / kTickNs;
+      drain_events();
+      turn();
+      redraw_from_list();
+      due = taken + 1;
     }
   }
 
  private:
-  Display* display_ = nullptr;
+  void redraw_and_finish() {
+    turn();
+    redraw_from_list();
+    glFinish();
+    XSync(display_.get(), False);
+  }
+
+  void drain_events() {
+    Display* const display = display_.get();
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+    }
+  }
+
+  std::int64_t start_ns_;
+  std::unique_ptr<Display, DisplayCloser> display_;
   Window window_ = 0;
   GLXContext context_ = nullptr;
-  int width_ = 0, height_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  View view_;
 };
-
-int Show(bool viewer_framebuffer) {
-  Floor floor(viewer_framebuffer);
-  const Rgb image = Decode(tavolin::assets::panorama_2048());
-  floor.Upload(image);
-  floor.Camera();
-  floor.RecordList();
-  floor.Replay(0);
-  for (;;) {
-    floor.Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
-
-int Animate(bool viewer_framebuffer) {
-  Floor floor(viewer_framebuffer);
-  floor.Upload(Decode(tavolin::assets::panorama_2048()));
-  floor.Camera();
-  floor.RecordList();
-  float angle = 0;
-  auto next = Clock::now();
-  for (;;) {
-    next += std::chrono::microseconds(15625);  // 1/64 s
-    std::this_thread::sleep_until(next);
-    floor.Pump();
-    angle = static_cast<float>(angle - 0.2);
-    floor.Replay(angle);
-  }
-}
-
-template <class F>
-double Median(int rounds, F&& f) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    f();
-    times.push_back(Milliseconds(Clock::now() - start));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-int Parts(int rounds, bool viewer_framebuffer) {
-  Floor floor(viewer_framebuffer);
-  Rgb image;
-  const double decode = Median(rounds, [&] { image = Decode(tavolin::assets::panorama_2048()); });
-  const double upload = Median(rounds, [&] {  // into a fresh texture each round
-    floor.Upload(image);
-    glFinish();
-    GLuint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, reinterpret_cast<GLint*>(&name));
-    glDeleteTextures(1, &name);
-  });
-  floor.Upload(image);
-  floor.Camera();
-  const double list = Median(rounds, [&] {
-    floor.RecordList();
-    glFinish();
-  });
-  floor.Replay(0);
-  float angle = 0;
-  const double replay = Median(rounds * 4, [&] {
-    angle += 1;
-    floor.Replay(angle);
-    glFinish();
-  });
-  std::printf("floor decode_ms %.2f\nfloor upload_ms %.2f\nfloor list_ms %.2f\nfloor redraw_ms %.3f\n", decode,
-              upload, list, replay);
-  return 0;
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc > 1 ? argv[1] : "show";
-  const bool stencil = std::string(argv[argc - 1]) == "stencil";
-  if (mode == "show") return Show(stencil);
-  if (mode == "animate") return Animate(stencil);
-  if (mode == "parts") return Parts(argc > 2 && std::string(argv[2]) != "stencil" ? std::stoi(argv[2]) : 10, stencil);
-  std::fprintf(stderr, "usage: %s show | animate | parts [rounds] [stencil]\n", argv[0]);
-  return 2;
+  Floor floor;
+  floor.start_up();
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--exit-after-first-frame") return 0;
+  if (mode == "--redraws" && argc > 2) {
+    floor.time_redraws(std::atoi(argv[2]));
+    return 0;
+  }
+  floor.turn_at_64_per_second();
 }

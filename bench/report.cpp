@@ -97,35 +97,48 @@ void print_startup_phases(const Figures& f) {
   };
   both("main to picture frame", "total_ms");
   both("decode the 2048x2048 panorama", "decode_2048_ms");
-  print_pair("decode the other pictures (1024 panorama, banners, ...)", find(f, "startup.tavolin.decode_others_ms"),
+  print_pair("decode the others (1024 panorama, banners ...)", find(f, "startup.tavolin.decode_others_ms"),
              std::nullopt, "%.1f", "ms");
   print_pair("save the bitmap to drive C:", find(f, "startup.tavolin.save_ms"), std::nullopt, "%.1f", "ms");
   print_pair("read the bitmap back", find(f, "startup.tavolin.read_back_ms"), std::nullopt, "%.1f", "ms");
   both("upload the texture", "upload_ms");
   both("after the upload, to the picture frame", "first_frame_ms");
-  print_pair("the rest (forms, windows, GL context)",
+  print_pair("the rest (forms, windows, GL context ...)",
              rest_of(f, "tavolin",
                      {"decode_2048_ms", "decode_others_ms", "save_ms", "read_back_ms", "upload_ms", "first_frame_ms"}),
              rest_of(f, "floor", {"decode_2048_ms", "upload_ms", "first_frame_ms"}), "%.1f", "ms");
-  both("(floor: display, window and GL context first)", "gl_setup_ms");
-  print_pair("process start to main: exec, libraries (outside)", find(f, "startup.tavolin.process_loaded_ms"),
+  both("of it: display, window, GL context (floor)", "gl_setup_ms");
+  print_pair("outside: process start to main", find(f, "startup.tavolin.process_loaded_ms"),
              find(f, "startup.floor.process_loaded_ms"), "%.1f", "ms");
-  print_pair("process start to first swap (outside)", find(f, "startup.tavolin.process_first_swap_ms"),
+  print_pair("outside: to the picture seen on the screen", find(f, "startup.tavolin.process_screen_ms"),
+             find(f, "startup.floor.process_screen_ms"), "%.1f", "ms");
+  print_pair("outside: to the first swap", find(f, "startup.tavolin.process_first_swap_ms"),
              find(f, "startup.floor.process_first_swap_ms"), "%.1f", "ms");
   print_pair("swaps up to the picture frame", find(f, "startup.tavolin.swaps_to_picture"), std::nullopt, "%.0f", "");
+  std::printf("\nthe same work again in the warm process (memory touched before)      tavolin\n");
+  const auto warm = [&](const std::string& what, const std::string& key) {
+    print_pair(what, find(f, "startup.tavolin.warm_" + key), std::nullopt, "%.1f", "ms");
+  };
+  warm("decode the 2048x2048 panorama", "decode_2048_ms");
+  warm("save the bitmap to drive C:", "save_ms");
+  warm("read the bitmap back", "read_back_ms");
+  warm("upload the texture (a new one)", "upload_ms");
+  warm("the whole LoadGLTextures", "texture_load_ms");
 }
 
 void print_memory(const Figures& f) {
   std::printf("\nresident memory                                                  tavolin      floor\n");
-  print_pair("after decoding the pictures", find(f, "startup.tavolin.rss_after_decode_mb"), std::nullopt, "%.1f", "MB");
+  print_pair("after decoding (tavolin: before its GL context)", find(f, "startup.tavolin.rss_after_decode_mb"),
+             find(f, "startup.floor.rss_after_decode_mb"), "%.1f", "MB");
   print_pair("after saving the bitmap", find(f, "startup.tavolin.rss_after_save_mb"), std::nullopt, "%.1f", "MB");
   print_pair("after reading it back", find(f, "startup.tavolin.rss_after_read_back_mb"), std::nullopt, "%.1f", "MB");
-  print_pair("after the upload", find(f, "startup.tavolin.rss_after_upload_mb"), std::nullopt, "%.1f", "MB");
+  print_pair("after the upload", find(f, "startup.tavolin.rss_after_upload_mb"),
+             find(f, "startup.floor.rss_after_upload_mb"), "%.1f", "MB");
   print_pair("peak at the picture frame", find(f, "startup.tavolin.peak_at_first_frame_mb"),
              find(f, "startup.floor.peak_at_first_frame_mb"), "%.1f", "MB");
-  print_pair("while idle: anonymous (heap, stacks)", find(f, "idle.tavolin.anon_mb"), find(f, "idle.floor.anon_mb"),
+  print_pair("while turning: anonymous (heap, stacks)", find(f, "idle.tavolin.anon_mb"), find(f, "idle.floor.anon_mb"),
              "%.1f", "MB");
-  print_pair("while idle: mapped files (libraries, caches)", find(f, "idle.tavolin.file_mb"),
+  print_pair("while turning: mapped files (libraries ...)", find(f, "idle.tavolin.file_mb"),
              find(f, "idle.floor.file_mb"), "%.1f", "MB");
 }
 

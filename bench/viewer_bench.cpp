@@ -1,112 +1,235 @@
-// The viewer's own costs, measured in process on Form1 as the program shows it: the parts of
-// its start-up (decoding the pictures, saving the panorama as a bitmap, reading it back,
-// uploading it, the whole texture load) and one RedrawFromList at the screen's size.
-//   tavolin_viewer_bench [rounds]
+// tavolin's viewer in this process, for the figures the program cannot give from outside:
+//   bench_viewer startup      runs the program as tavolin runs it ("/S": Main, then the message
+//                             loop) and, once the first frame showing the picture is on the X
+//                             server, prints how long each phase of the start-up took (cold,
+//                             as the program meets them) and the resident memory after each;
+//                             then repeats the decoding of the panorama and the whole texture
+//                             load three times in the now warm process, and ends
+//   bench_viewer redraws N    starts the viewer the same way, stops its timers, then times N
+//                             RedrawFromList calls, each followed by glFinish and XSync
+// The phases are bounded by wrapping (-Wl,--wrap) the calls that make them: LoadPicture (the
+// decoding of each embedded picture when the form loads), SavePicture (the bitmap save to
+// drive C:), BinaryFile::Open to BinaryFile::Close (the read back), glTexImage2D (the
+// upload) and SwapBuffers (the frames). Everything else runs unchanged.
+#include "platform/opengl.h"  // the layer's Windows types before OpenGL's own headers
+
 #include "assets/assets.h"
+#include "bench/frame_check.h"
+#include "bench/measure.h"
+#include "shell/ekran_koru_yordam.h"
+#include "toolkit/app.h"
 #include "toolkit/file_statements.h"
 #include "toolkit/picture.h"
 #include "toolkit/program.h"
-#include "toolkit/runtime_error.h"
+#include "viewer/arithmetic.h"
 #include "viewer/form1.h"
-#include "viewer/texture_layout.h"
 
-#include <algorithm>
-#include <chrono>
+// After the toolkit's headers: Xlib's macros (None, Bool ...) would clash with its names.
+#include "bench/gl_config.h"
+
+#include <GL/glx.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// What the wrapped calls note down.
+struct Record {
+  bool startup = false;  // only the start-up run waits for the picture frame and reports
+  std::int64_t start_ns = 0;
+  double decode_2048_ms = 0;
+  double decode_others_ms = 0;
+  double save_ms = 0;
+  double read_back_ms = 0;
+  double upload_ms = 0;
+  std::int64_t read_back_start_ns = 0;
+  std::int64_t upload_end_ns = 0;
+  std::int64_t first_swap_ns = 0;
+  int swaps = 0;
+  bench::Memory after_decode, after_save, after_read_back, after_upload;
+};
 
-template <class F>
-double Median(int rounds, F&& f) {
-  std::vector<double> times;
-  for (int i = 0; i < rounds; ++i) {
-    const auto start = Clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+Record& record() {
+  static Record r;
+  return r;
 }
 
-constexpr const char* kFolder = "C:\\morvisk";
-constexpr const char* kFile = "C:\\morvisk\\vestrano.com";
+void sync_with_server() {
+  glFinish();
+  XSync(glXGetCurrentDisplay(), False);
+}
+
+double megabytes(long kb) { return static_cast<double>(kb) / 1024.0; }
+
+void report_cold_startup(std::int64_t picture_ns) {
+  const Record& r = record();
+  bench::print_figure("tavolin.total_ms", bench::ms_between(r.start_ns, picture_ns));
+  bench::print_figure("tavolin.decode_2048_ms", r.decode_2048_ms);
+  bench::print_figure("tavolin.decode_others_ms", r.decode_others_ms);
+  bench::print_figure("tavolin.save_ms", r.save_ms);
+  bench::print_figure("tavolin.read_back_ms", r.read_back_ms);
+  bench::print_figure("tavolin.upload_ms", r.upload_ms);
+  bench::print_figure("tavolin.first_frame_ms", bench::ms_between(r.upload_end_ns, picture_ns));
+  bench::print_figure("tavolin.first_swap_ms", bench::ms_between(r.start_ns, r.first_swap_ns));
+  bench::print_figure("tavolin.swaps_to_picture", r.swaps);
+  bench::print_figure("tavolin.rss_after_decode_mb", megabytes(r.after_decode.now_kb));
+  bench::print_figure("tavolin.rss_after_save_mb", megabytes(r.after_save.now_kb));
+  bench::print_figure("tavolin.rss_after_read_back_mb", megabytes(r.after_read_back.now_kb));
+  bench::print_figure("tavolin.rss_after_upload_mb", megabytes(r.after_upload.now_kb));
+  bench::print_figure("tavolin.peak_at_first_frame_mb", megabytes(bench::own_memory().peak_kb));
+  std::fflush(stdout);
+}
+
+// The same work again in the warm process, where the memory it needs has been touched
+// before: what the phases cost without the first touch of fresh pages.
+void report_warm_repeats() {
+  Record& r = record();
+  r.startup = false;
+  std::vector<double> decode, save, read_back, upload, texture_load;
+  for (int i = 0; i < 3; ++i) {
+    r.decode_2048_ms = r.save_ms = r.read_back_ms = r.upload_ms = 0;
+    toolkit::LoadPicture(tavolin::assets::panorama_2048());
+    const std::int64_t before = bench::now_ns();
+    Form1().LoadGLTextures();
+    sync_with_server();
+    texture_load.push_back(bench::ms_between(before, bench::now_ns()));
+    decode.push_back(r.decode_2048_ms);
+    save.push_back(r.save_ms);
+    read_back.push_back(r.read_back_ms);
+    upload.push_back(r.upload_ms);
+  }
+  bench::print_figure("tavolin.warm_decode_2048_ms", bench::median(decode));
+  bench::print_figure("tavolin.warm_save_ms", bench::median(save));
+  bench::print_figure("tavolin.warm_read_back_ms", bench::median(read_back));
+  bench::print_figure("tavolin.warm_upload_ms", bench::median(upload));
+  bench::print_figure("tavolin.warm_texture_load_ms", bench::median(texture_load));
+  std::fflush(stdout);
+}
+
+std::vector<char*> arguments_for_saver(std::vector<std::string>& storage) {
+  storage = {"bench_viewer", "/S"};
+  std::vector<char*> argv;
+  for (std::string& argument : storage) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int time_startup() {
+  record().startup = true;
+  record().start_ns = bench::now_ns();
+  std::vector<std::string> storage;
+  std::vector<char*> argv = arguments_for_saver(storage);
+  // Ends inside the SwapBuffers wrap, after the first frame that shows the picture.
+  return toolkit::RunProgram(static_cast<int>(storage.size()), argv.data(), EkranKoruYordam::Main);
+}
+
+int time_redraws(int count) {
+  std::vector<std::string> storage;
+  const std::vector<char*> argv = arguments_for_saver(storage);
+  toolkit::set_command_line(static_cast<int>(storage.size()), argv.data());
+  EkranKoruYordam::Main();
+  TForm1& form = Form1();
+  form.Timer1.Enabled(false);  // the redraws alone, no script ticks between them
+  form.Timer2.Enabled(false);
+  for (int i = 0; i < 5; ++i) toolkit::DoEvents();
+
+  const auto redraw = [&form] {
+    form.AngleY = viewer_arithmetic::Added(form.AngleY, -0.2);  // as the idle script's first turn
+    form.RedrawFromList();
+    sync_with_server();
+  };
+  for (int i = 0; i < 20; ++i) redraw();  // warm up
+  std::vector<double> times;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t before = bench::now_ns();
+    redraw();
+    times.push_back(bench::ms_between(before, bench::now_ns()));
+  }
+  bench::print_redraw_figures("tavolin", static_cast<int>(form.Picture1.ScaleWidth()),
+                              static_cast<int>(form.Picture1.ScaleHeight()), times);
+  bench::print_current_config("tavolin");
+  toolkit::End();
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::stoi(argv[1]) : 10;
-  TForm1& form = Form1();
-  const auto show_start = Clock::now();
-  form.Show();
-  glFinish();
-  const double show = std::chrono::duration<double, std::milli>(Clock::now() - show_start).count();
-  form.Timer1.Enabled(false);
-  form.Timer2.Enabled(false);
-  toolkit::DoEvents();
+// The wrapped calls: each times the real one.
+extern "C" {
 
-  const double decode = Median(rounds, [] { toolkit::LoadPicture(tavolin::assets::panorama_2048()); });
-  const double decode_all = Median(rounds, [] {
-    for (const auto bytes : {tavolin::assets::panorama_2048(), tavolin::assets::panorama_1024(),
-                             tavolin::assets::banner_medium(), tavolin::assets::banner_low(),
-                             tavolin::assets::help_picture(), tavolin::assets::icon()}) {
-      toolkit::LoadPicture(bytes);
-    }
-  });
+toolkit::Picture __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t>);
+toolkit::Picture __wrap__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t> data) {
+  const std::int64_t before = bench::now_ns();
+  toolkit::Picture picture = __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(data);
+  const double ms = bench::ms_between(before, bench::now_ns());
+  const bool panorama = data.data() == tavolin::assets::panorama_2048().data();
+  (panorama ? record().decode_2048_ms : record().decode_others_ms) += ms;
+  if (record().startup) record().after_decode = bench::own_memory();
+  return picture;
+}
 
-  try {
-    toolkit::MkDir(kFolder);
-  } catch (const toolkit::RuntimeError&) {
+void __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(const toolkit::Picture&,
+                                                                                           std::string_view);
+void __wrap__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(
+    const toolkit::Picture& picture, std::string_view path) {
+  const std::int64_t before = bench::now_ns();
+  __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
+  record().save_ms += bench::ms_between(before, bench::now_ns());
+  if (record().startup) record().after_save = bench::own_memory();
+}
+
+toolkit::BinaryFile __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(std::string_view);
+toolkit::BinaryFile __wrap__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(
+    std::string_view path) {
+  record().read_back_start_ns = bench::now_ns();
+  return __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(path);
+}
+
+void __real__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile*);
+void __wrap__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile* file) {
+  const bool was_open = file->is_open();
+  __real__ZN7toolkit10BinaryFile5CloseEv(file);
+  if (!was_open || record().read_back_start_ns == 0) return;
+  record().read_back_ms += bench::ms_between(record().read_back_start_ns, bench::now_ns());
+  record().read_back_start_ns = 0;
+  if (record().startup) record().after_read_back = bench::own_memory();
+}
+
+void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels) {
+  const std::int64_t before = bench::now_ns();
+  __real_glTexImage2D(target, level, internal_format, width, height, border, format, type, pixels);
+  record().upload_end_ns = bench::now_ns();
+  record().upload_ms += bench::ms_between(before, record().upload_end_ns);
+  if (record().startup) record().after_upload = bench::own_memory();
+}
+
+BOOL __real__Z11SwapBuffersP5HDC__(HDC hdc);
+BOOL __wrap__Z11SwapBuffersP5HDC__(HDC hdc) {
+  if (!record().startup) return __real__Z11SwapBuffersP5HDC__(hdc);
+  const bool picture = bench::back_buffer_shows_picture();
+  const BOOL swapped = __real__Z11SwapBuffersP5HDC__(hdc);
+  XSync(glXGetCurrentDisplay(), False);  // the frame is on the server, not only queued for it
+  const std::int64_t now = bench::now_ns();
+  ++record().swaps;
+  if (record().first_swap_ns == 0) record().first_swap_ns = now;
+  if (picture) {
+    report_cold_startup(now);
+    report_warm_repeats();
+    toolkit::End();
   }
-  const double save = Median(rounds, [&] { toolkit::SavePicture(form.Foto_Buyuk.Picture(), kFile); });
-  std::vector<std::uint8_t> pixels;
-  BITMAPINFOHEADER info{};
-  const double read_back = Median(rounds, [&] {
-    toolkit::BinaryFile file = toolkit::BinaryFile::Open(kFile);
-    texture_layout::FileHeader header{};
-    file.Get(header);
-    file.Get(info);
-    pixels.assign(static_cast<std::size_t>(texture_layout::PixelBytes(info, file.Length())), 0);
-    file.GetBytes(std::span(pixels));
-    file.Close();
-  });
-  toolkit::Kill(kFile);
-  toolkit::RmDir(kFolder);
-  // Into a fresh texture each round, as at start-up (the bench's own, deleted after).
-  const double upload = Median(rounds, [&] {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, info.biWidth, info.biHeight, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, pixels.data());
-    glFinish();
-    GLint width = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    if (width != 2048) std::fprintf(stderr, "upload width %d\n", width);
-    glDeleteTextures(1, &name);
-  });
-  const double texture_load = Median(rounds, [&] {
-    form.LoadGLTextures();
-    glFinish();
-  });
-  const double paint = Median(rounds, [&] {
-    form.Picture1_Paint();
-    glFinish();
-  });
-  const double redraw = Median(rounds * 4, [&] {
-    form.AngleY = static_cast<float>(form.AngleY + 1.0);
-    form.RedrawFromList();
-    glFinish();
-  });
+  return swapped;
+}
 
-  std::printf("viewer show_in_process_ms %.1f\n", show);
-  std::printf("viewer decode_ms %.2f\nviewer decode_all_pictures_ms %.2f\n", decode, decode_all);
-  std::printf("viewer save_ms %.2f\nviewer read_back_ms %.2f\nviewer upload_ms %.2f\n", save, read_back, upload);
-  std::printf("viewer texture_load_ms %.2f\nviewer paint_ms %.2f\nviewer redraw_ms %.3f\n", texture_load, paint,
-              redraw);
-  std::printf("screen %dx%d\n", static_cast<int>(form.ScaleWidth()), static_cast<int>(form.ScaleHeight()));
-  std::fflush(stdout);
-  ExitProcess(0);  // as the program ends: Form1 is never destroyed
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "startup") return time_startup();
+  if (mode == "redraws" && argc > 2) return time_redraws(std::atoi(argv[2]));
+  std::fprintf(stderr, "usage: bench_viewer startup | bench_viewer redraws N\n");
+  return 2;
 }

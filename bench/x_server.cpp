@@ -4,6 +4,7 @@
 #include "bench/measure.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,19 @@ bool has_window_named(Display* display, const std::string& name) {
   return found;
 }
 
+bool sky_at(Display* display, int x, int y) {
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  const auto channel = [&](unsigned long mask) {
+    return mask == 0 ? 0L : static_cast<long>((pixel & mask) >> __builtin_ctzl(mask));
+  };
+  const long red = channel(image->red_mask);
+  const long blue = channel(image->blue_mask);
+  XDestroyImage(image);
+  return blue > 120 && blue > red + 30;
+}
+
 }  // namespace
 
 pid_t FindOwnXServer() {
@@ -62,6 +76,17 @@ pid_t FindOwnXServer() {
     }
   }
   return -1;
+}
+
+std::int64_t WaitForSkyOnScreen(std::chrono::milliseconds limit) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return 0;
+  const std::int64_t deadline = now_ns() + std::chrono::nanoseconds(limit).count();
+  while (!sky_at(display.get(), 100, 100)) {
+    if (now_ns() >= deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return now_ns();
 }
 
 bool WaitForNoWindowNamed(const std::string& name, std::chrono::milliseconds limit) {
