@@ -9,6 +9,7 @@
 #include "platform/x11/timers.h"
 #include "platform/x11/window_manager.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/window_visual.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -103,19 +104,18 @@ void describe_top_level(const WindowRecord& record) {
 }
 
 Window create_x_window(Window parent, int x, int y, int width, int height) {
-  Display* const dpy = display();
-  const int screen = default_screen();
+  const WindowVisual& chosen = window_visual();
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // the procedure paints everything, the server nothing
   attributes.border_pixel = 0;
-  attributes.colormap = DefaultColormap(dpy, screen);
+  attributes.colormap = chosen.colormap;
   attributes.event_mask = kEventMask;
-  // The default visual and depth, also below a foreign parent of another visual, so that pixel
-  // formats chosen for the window's visual fit.
-  return XCreateWindow(dpy, parent, x, y, static_cast<unsigned>(std::max(1, width)),
-                       static_cast<unsigned>(std::max(1, height)), 0, DefaultDepth(dpy, screen),
-                       InputOutput, DefaultVisual(dpy, screen),
-                       CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask, &attributes);
+  // Every window has the layer's one visual, also below a foreign parent of another visual,
+  // so that the pixel formats offered for it are the lean OpenGL ones.
+  return XCreateWindow(display(), parent, x, y, static_cast<unsigned>(std::max(1, width)),
+                       static_cast<unsigned>(std::max(1, height)), 0, chosen.depth, InputOutput,
+                       chosen.visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                       &attributes);
 }
 
 // The windows of ours below `xid`, parents before their children.
