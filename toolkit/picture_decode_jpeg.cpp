@@ -53,6 +53,18 @@ void on_message(j_common_ptr info, int level) {
 
 enum class DecodeResult { ok, invalid, out_of_memory };
 
+// The most pixel bytes reserved before any row is decoded: a 4096 x 4096 picture.
+constexpr std::size_t kReservedPixelBytes = std::size_t{4096} * 4096 * 3;
+
+bool reserve_pixels(Picture& picture, std::size_t bytes) noexcept {
+  try {
+    picture.bgr.reserve(bytes);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Grows the pixels by one decoded row; the buffer grows with the data that really comes.
 bool append_row(Picture& picture, const JSAMPLE* row, std::size_t size) noexcept {
   try {
@@ -83,6 +95,13 @@ DecodeResult decode_rows(jpeg_decompress_struct& info, JumpingErrorManager& erro
   info.mem->max_memory_to_use = decoder_memory_limit;
   jpeg_start_decompress(&info);
   const std::size_t row_size = static_cast<std::size_t>(info.output_width) * 3;
+  // Room for the whole picture up front, so rows never move; a header claiming more than
+  // this still grows with the rows that really come.
+  const std::size_t whole = row_size * info.output_height;
+  if (whole <= kReservedPixelBytes && !reserve_pixels(picture, whole)) {
+    jpeg_destroy_decompress(&info);
+    return DecodeResult::out_of_memory;
+  }
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              static_cast<JDIMENSION>(row_size), 1);
   while (info.output_scanline < info.output_height) {
