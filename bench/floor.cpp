@@ -1,6 +1,6 @@
 // The floor: the least a program must do to show tavolin's picture, the yardstick of the
-// benchmarks. Plain Xlib + GLX: a window over the whole screen with the same kind of pixel
-// format (double-buffered RGBA, 24-bit depth, the least surplus the server offers), the same
+// benchmarks. Plain Xlib + GLX: a window over the whole screen with the leanest pixel format
+// that serves (double-buffered RGBA, 24-bit depth, no stencil or alpha where offered), the same
 // embedded 2048x2048 JPEG decoded with libjpeg straight into blue-green-red rows bottom row
 // first, uploaded as the texture directly, the same sphere (32 quad strips of 64 quads, the
 // same texture coordinates) recorded into display list 1 with the clear while it is drawn,
@@ -56,15 +56,14 @@ struct XFreeDeleter {
   void operator()(void* data) const { XFree(data); }
 };
 
-// The framebuffer config the program's pixel-format choice lands on: one of the default
-// visual's double-buffered RGBA window configs with at least 24 colour and depth bits and
-// the least surplus of colour, depth, alpha, stencil and accumulation bits.
+// The leanest framebuffer config that can show the picture: a double-buffered true-colour
+// RGBA window config without caveat, with at least 24 colour and depth bits, and the least
+// colour, depth, stencil, alpha, accumulation and multisample bits among those.
 GLXFBConfig choose_config(Display* display, int screen) {
   int count = 0;
   const std::unique_ptr<GLXFBConfig, XFreeDeleter> configs(glXGetFBConfigs(display, screen, &count));
-  const VisualID visual = XVisualIDFromVisual(DefaultVisual(display, screen));
   GLXFBConfig best = nullptr;
-  std::tuple<int, int, int, int, int> best_surplus{};
+  std::tuple<int, int, int, int, int, int> best_surplus{};
   for (int i = 0; i < count; ++i) {
     const GLXFBConfig config = configs.get()[i];
     const auto get = [&](int attribute) {
@@ -73,12 +72,13 @@ GLXFBConfig choose_config(Display* display, int screen) {
       return value;
     };
     if (get(GLX_X_RENDERABLE) == 0 || (get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0 ||
-        (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) == 0 || static_cast<VisualID>(get(GLX_VISUAL_ID)) != visual ||
-        get(GLX_DOUBLEBUFFER) == 0 || get(GLX_BUFFER_SIZE) < 24 || get(GLX_DEPTH_SIZE) < 24) {
+        (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) == 0 || get(GLX_X_VISUAL_TYPE) != GLX_TRUE_COLOR ||
+        get(GLX_CONFIG_CAVEAT) != GLX_NONE || get(GLX_VISUAL_ID) == 0 || get(GLX_DOUBLEBUFFER) == 0 ||
+        get(GLX_BUFFER_SIZE) < 24 || get(GLX_DEPTH_SIZE) < 24) {
       continue;
     }
-    const auto surplus = std::make_tuple(get(GLX_BUFFER_SIZE), get(GLX_DEPTH_SIZE), get(GLX_ALPHA_SIZE),
-                                         get(GLX_STENCIL_SIZE), get(GLX_ACCUM_RED_SIZE));
+    const auto surplus = std::make_tuple(get(GLX_BUFFER_SIZE), get(GLX_DEPTH_SIZE), get(GLX_STENCIL_SIZE),
+                                         get(GLX_ALPHA_SIZE), get(GLX_ACCUM_RED_SIZE), get(GLX_SAMPLES));
     if (best == nullptr || surplus < best_surplus) {
       best = config;
       best_surplus = surplus;
@@ -187,12 +187,16 @@ class Floor {
     width_ = DisplayWidth(display, screen);
     height_ = DisplayHeight(display, screen);
     const GLXFBConfig config = choose_config(display, screen);
+    const std::unique_ptr<XVisualInfo, XFreeDeleter> visual(glXGetVisualFromFBConfig(display, config));
+    if (!visual) fail("the config has no visual");
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, screen);
+    attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual->visual, AllocNone);
+    attributes.background_pixel = 0;
+    attributes.border_pixel = 0;
     attributes.event_mask = StructureNotifyMask | ExposureMask;
     window_ = XCreateWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width_),
-                            static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
-                            CWBackPixel | CWEventMask, &attributes);
+                            static_cast<unsigned>(height_), 0, visual->depth, InputOutput, visual->visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     XStoreName(display, window_, "bench floor");
     XMapWindow(display, window_);
     context_ = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);

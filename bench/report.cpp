@@ -128,7 +128,7 @@ void print_startup_phases(const Figures& f) {
 
 void print_memory(const Figures& f) {
   std::printf("\nresident memory                                                  tavolin      floor\n");
-  print_pair("after decoding (tavolin: before its GL context)", find(f, "startup.tavolin.rss_after_decode_mb"),
+  print_pair("after decoding the pictures", find(f, "startup.tavolin.rss_after_decode_mb"),
              find(f, "startup.floor.rss_after_decode_mb"), "%.1f", "MB");
   print_pair("after saving the bitmap", find(f, "startup.tavolin.rss_after_save_mb"), std::nullopt, "%.1f", "MB");
   print_pair("after reading it back", find(f, "startup.tavolin.rss_after_read_back_mb"), std::nullopt, "%.1f", "MB");

@@ -4,8 +4,8 @@
 # list at 1024x768 and 1920x1080, peak resident memory, and the CPU time of the idle
 # animation, each with its target, then the details behind them. About two minutes.
 #   bench/run.sh                   (build folder: build-bench, RelWithDebInfo)
-# Environment: TAVOLIN_BENCH_BUILD (build folder), BENCH_STARTUP_RUNS (7), BENCH_REDRAWS (120),
-# BENCH_REDRAW_RUNS (5), BENCH_IDLE_RUNS (2), BENCH_IDLE_WINDOW (5 seconds).
+# Environment: TAVOLIN_BENCH_BUILD (build folder), BENCH_STARTUP_RUNS (7), BENCH_REDRAWS (80),
+# BENCH_REDRAW_RUNS (7), BENCH_IDLE_RUNS (2), BENCH_IDLE_WINDOW (5 seconds).
 # The raw figures ("key=value") stay in <build>/bench/results/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +20,7 @@ mkdir -p "$results"
 driver=$build/bench/bench_driver
 programs=(--tavolin "$build/shell/tavolin" --floor "$build/bench/bench_floor"
           --viewer-bench "$build/bench/bench_viewer" --probe "$build/bench/libbench_frame_probe.so")
-redraws=(--redraws "${BENCH_REDRAWS:-120}" --runs "${BENCH_REDRAW_RUNS:-5}")
+redraws=(--redraws "${BENCH_REDRAWS:-80}" --runs "${BENCH_REDRAW_RUNS:-7}")
 
 {
   echo "machine.cores=$(nproc)"
@@ -39,7 +39,7 @@ echo "start-up, redraws and idle animation at 1024x768 ..." >&2
   "$driver" startup --runs "${BENCH_STARTUP_RUNS:-7}" "$@" >"$results/startup"
   "$driver" redraw --redraws "$redraws" --runs "$redraw_runs" "$@" >"$results/redraw-1024x768"
   "$driver" idle --runs "${BENCH_IDLE_RUNS:-2}" --window "${BENCH_IDLE_WINDOW:-5}" "$@" >"$results/idle"
-' bench "$driver" "$results" "${BENCH_REDRAWS:-120}" "${BENCH_REDRAW_RUNS:-5}" "${programs[@]}"
+' bench "$driver" "$results" "${BENCH_REDRAWS:-80}" "${BENCH_REDRAW_RUNS:-7}" "${programs[@]}"
 
 echo "machine.load_end=$(cut -d' ' -f1 /proc/loadavg)" >>"$results/machine"
 echo >&2
