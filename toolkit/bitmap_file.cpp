@@ -1,6 +1,6 @@
 // Saving a picture as a Windows bitmap file: 14-byte file header, 40-byte info header,
 // 24 bits per pixel, no colour table, rows bottom-up and padded to 4 bytes, from offset 54;
-// written through CreateFileA/WriteFile.
+// written through CreateFileA/WriteFile a quarter megabyte at a time.
 #include "toolkit/picture.h"
 
 #include "platform/win32.h"
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace toolkit {
@@ -51,7 +52,12 @@ class FileHandle {
 
 }  // namespace
 
-std::vector<std::uint8_t> bitmap_file_bytes(const Picture& picture) {
+namespace {
+
+// Produces the bitmap file of `picture` in pieces of at most about `piece_size` bytes, each
+// handed to `emit`, so a file can be written without holding a second copy of the picture.
+template <class Emit>
+void produce_bitmap_file(const Picture& picture, std::size_t piece_size, Emit&& emit) {
   if (picture.empty() || !picture_codecs::size_is_supported(picture.width, picture.height) ||
       picture.bgr.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3) {
     raise_error(error::invalid_procedure_call);
@@ -63,12 +69,12 @@ std::vector<std::uint8_t> bitmap_file_bytes(const Picture& picture) {
   const std::uint32_t image_size = padded_row * height;
   const std::uint32_t file_size = pixel_offset + image_size;
 
-  std::vector<std::uint8_t> file;
-  file.reserve(file_size);
-  LittleEndianWriter write(file);
+  std::vector<std::uint8_t> piece;
+  piece.reserve(std::min<std::size_t>(file_size, piece_size) + padded_row);
+  LittleEndianWriter write(piece);
   // BITMAPFILEHEADER
-  file.push_back('B');
-  file.push_back('M');
+  piece.push_back('B');
+  piece.push_back('M');
   write.u32(file_size);
   write.u16(0);
   write.u16(0);
@@ -88,27 +94,40 @@ std::vector<std::uint8_t> bitmap_file_bytes(const Picture& picture) {
   // Pixel rows, bottom row first, each padded with zeros to a multiple of 4 bytes.
   for (std::uint32_t stored = 0; stored < height; ++stored) {
     const auto source = picture.bgr.begin() + static_cast<std::ptrdiff_t>((height - 1 - stored) * std::size_t{row_bytes});
-    file.insert(file.end(), source, source + row_bytes);
-    file.resize(file.size() + (padded_row - row_bytes), 0);
+    piece.insert(piece.end(), source, source + row_bytes);
+    piece.resize(piece.size() + (padded_row - row_bytes), 0);
+    if (piece.size() >= piece_size) {
+      emit(std::span<const std::uint8_t>(piece));
+      piece.clear();
+    }
   }
+  if (!piece.empty()) emit(std::span<const std::uint8_t>(piece));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> bitmap_file_bytes(const Picture& picture) {
+  std::vector<std::uint8_t> file;
+  produce_bitmap_file(picture, std::numeric_limits<std::size_t>::max(),
+                      [&](std::span<const std::uint8_t> piece) { file.insert(file.end(), piece.begin(), piece.end()); });
   return file;
 }
 
 void SavePicture(const Picture& picture, std::string_view windows_path) {
-  const std::vector<std::uint8_t> bytes = bitmap_file_bytes(picture);
+  // Checks the picture before the file is made, so a bad picture leaves no file behind.
+  if (picture.empty()) raise_error(error::invalid_procedure_call);
   const std::string path(windows_path);
   const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) throw error_from_last_error(GetLastError(), error::path_file_access_error);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+  constexpr std::size_t piece_size = std::size_t{1} << 18;
+  produce_bitmap_file(picture, piece_size, [&](std::span<const std::uint8_t> piece) {
     DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+    if (!WriteFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr) ||
+        written != piece.size()) {
       throw error_from_last_error(GetLastError(), error::device_io_error);
     }
-    done += written;
-  }
+  });
 }
 
 }  // namespace toolkit
