@@ -2,7 +2,7 @@
 // on the test's virtual X server, a host window made by another X client, and the
 // windows that appear, move and go watched through a connection of the test's own.
 #include "tests/shell/child_process.h"
-#include "tests/shell/x_inspect.h"
+#include "tests/shell/x_query.h"
 
 #include <gtest/gtest.h>
 

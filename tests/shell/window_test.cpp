@@ -4,7 +4,7 @@
 #include "shell/ekran_koru_yordam.h"
 #include "shell/frm_onizleme.h"
 #include "tests/shell/child_process.h"
-#include "tests/shell/x_inspect.h"
+#include "tests/shell/x_query.h"
 #include "toolkit/program.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The process tests' own view of the display (plain Xlib).
-#include "tests/shell/x_inspect.h"
+#include "tests/shell/x_query.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
