@@ -119,4 +119,16 @@ void ChildProcess::close_stdin() {
   stdin_fd_ = -1;
 }
 
+std::unique_ptr<ChildProcess> start_window_client(const std::string& program,
+                                                  const std::vector<std::string>& options,
+                                                  unsigned long& window) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), options.begin(), options.end());
+  auto client = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, true);
+  const auto line = client->read_line(5000ms);
+  if (!line) throw std::runtime_error(program + " did not start");
+  window = std::stoul(*line);
+  return client;
+}
+
 }  // namespace shell_test

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,11 @@ inline long long elapsed_ms(std::chrono::steady_clock::time_point start) {
                                                                start)
       .count();
 }
+
+// Starts `program` (another X client that prints the id of the window it made as its first
+// line) with `options`; the id lands in `window`. Throws when no id comes within 5 s.
+std::unique_ptr<ChildProcess> start_window_client(const std::string& program,
+                                                  const std::vector<std::string>& options,
+                                                  unsigned long& window);
 
 }  // namespace shell_test

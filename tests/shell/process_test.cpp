@@ -48,13 +48,7 @@ class ShellProcess : public testing::Test {
 
   // A host window of another client; returns the client (its id is read into `window`).
   std::unique_ptr<ChildProcess> host(Window& window, const std::vector<std::string>& options = {}) {
-    std::vector<std::string> argv{PREVIEW_HOST};
-    argv.insert(argv.end(), options.begin(), options.end());
-    auto client = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, true);
-    const auto line = client->read_line(5000ms);
-    if (!line) throw std::runtime_error("preview host did not start");
-    window = std::stoul(*line);
-    return client;
+    return shell_test::start_window_client(PREVIEW_HOST, options, window);
   }
 
   // The one viewable child of `host_window` once there is one, else 0.

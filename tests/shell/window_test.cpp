@@ -24,13 +24,7 @@ const std::string caption = instance_caption;
 
 // Another X client with one window of the given options; its id is read into `window`.
 std::unique_ptr<ChildProcess> other_client(Window& window, const std::vector<std::string>& options) {
-  std::vector<std::string> argv{PREVIEW_HOST};
-  argv.insert(argv.end(), options.begin(), options.end());
-  auto client = std::make_unique<ChildProcess>(argv, std::vector<std::string>{}, true);
-  const auto line = client->read_line(5000ms);
-  if (!line) throw std::runtime_error("preview host did not start");
-  window = std::stoul(*line);
-  return client;
+  return shell_test::start_window_client(PREVIEW_HOST, options, window);
 }
 
 HWND as_hwnd(Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
