@@ -1,7 +1,9 @@
 // Timers of the one thread (SetTimer, KillTimer) on the 1/64-second tick of the monotonic
 // clock, as Windows' default timer clock runs: an interval below 10 ms counts as 10 ms, a timer
 // fires at the first tick at or after its interval has passed, and a timer that fires while its
-// WM_TIMER still waits merges into it, so WM_TIMER never piles up.
+// WM_TIMER still waits merges into it, so WM_TIMER never piles up. Of the timers waiting, the
+// one that has waited longest is taken first, so a timer due on every tick (its handler slower
+// than the clock) never keeps the others from firing.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
@@ -21,8 +23,9 @@ struct Timer {
   UINT_PTR id = 0;
   std::int64_t interval = 0;  // nanoseconds
   TIMERPROC procedure = nullptr;
-  std::int64_t due_tick = 0;  // the tick at which it fires next
-  bool fired = false;         // its WM_TIMER waits to be taken
+  std::int64_t due_tick = 0;    // the tick at which it fires next
+  bool fired = false;           // its WM_TIMER waits to be taken
+  std::int64_t fired_tick = 0;  // the tick its waiting WM_TIMER came from
 };
 
 struct Timers {
@@ -52,6 +55,7 @@ void advance_to(std::int64_t now) {
   const std::int64_t current_tick = now / kTickNanoseconds;
   for (Timer& timer : timers().running) {
     if (timer.due_tick > current_tick) continue;
+    if (!timer.fired) timer.fired_tick = timer.due_tick;
     timer.fired = true;
     while (timer.due_tick <= current_tick)
       timer.due_tick = tick_at_or_after(timer.due_tick * kTickNanoseconds + timer.interval);
@@ -91,14 +95,16 @@ std::int64_t nanoseconds_to_next_timer() {
 bool take_timer_message(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
   if (timers().running.empty()) return false;
   advance_to(now_nanoseconds());
+  Timer* oldest = nullptr;
   for (Timer& timer : timers().running) {
     if (!timer.fired || !passes_filter(timer, filter, min, max)) continue;
-    POINT pt{};
-    *msg = MSG{timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.procedure), message_time(), pt};
-    if (remove) timer.fired = false;
-    return true;
+    if (oldest == nullptr || timer.fired_tick < oldest->fired_tick) oldest = &timer;
   }
-  return false;
+  if (oldest == nullptr) return false;
+  POINT pt{};
+  *msg = MSG{oldest->hwnd, WM_TIMER, oldest->id, reinterpret_cast<LPARAM>(oldest->procedure), message_time(), pt};
+  if (remove) oldest->fired = false;
+  return true;
 }
 
 bool is_timer_procedure(HWND hwnd, UINT_PTR id, TIMERPROC procedure) {

@@ -111,6 +111,24 @@ TEST_F(Timers, slow_handler_leaves_at_most_one_timer_waiting) {
   EXPECT_LE(within_60ms, 6);
 }
 
+TEST_F(Timers, a_timer_that_is_always_due_does_not_starve_the_others) {
+  // Every firing of the 1 ms timer takes longer than a tick, so it is due again each time the
+  // loop looks; the 150 ms timer set after it must still fire, and keep firing.
+  static int slow_calls = 0;
+  slow_calls = 0;
+  const UINT_PTR always_due = SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR, DWORD) {
+    ++slow_calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  });
+  const auto set_at = Clock::now();
+  SetTimer(window_.get(), 7, 150, nullptr);
+  run_loop(std::chrono::milliseconds(700));
+  KillTimer(nullptr, always_due);
+  ASSERT_GE(log_.ticks.size(), 3u);
+  EXPECT_LE(Milliseconds(log_.ticks[0] - set_at).count(), 150.0 + kTickMs + 25.0 + 40.0);
+  EXPECT_GE(slow_calls, 15);
+}
+
 TEST_F(Timers, long_interval_fires_at_the_first_tick_at_or_after_it) {
   const auto set_at = Clock::now();
   SetTimer(window_.get(), 2, 400, nullptr);

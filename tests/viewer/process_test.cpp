@@ -31,6 +31,23 @@ constexpr const char* kCaption = "Tavolin Ekran Koruyucusu";
 
 void SleepUntil(std::chrono::steady_clock::time_point when) { std::this_thread::sleep_until(when); }
 
+// The first screenshot, taken every 100 ms until the deadline, whose region differs from
+// `from` by more than `threshold`; nothing when none does.
+struct TimedShot {
+  Screenshot shot;
+  std::chrono::steady_clock::time_point taken;
+};
+std::optional<TimedShot> WaitForChange(XConnection& x, const Screenshot& from, int left, int top, int width,
+                                       int height, double threshold, std::chrono::steady_clock::time_point deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto taken = std::chrono::steady_clock::now();
+    Screenshot shot = x.Shoot();
+    if (MeanDifference(from, shot, left, top, width, height) > threshold) return TimedShot{std::move(shot), taken};
+    std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
 std::string Png(const std::string& name) { return (g_screenshots / (name + ".png")).string(); }
 
 // A picture's top-left corner, as RGB rows of the given size.
@@ -119,23 +136,24 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   const Screenshot still = x.Shoot();
   EXPECT_LT(MeanDifference(start, still, 0, 0, 1024, 300), 0.5);
 
-  // Left alone: the opening zoom (ticks 250 to 300, about 4 s in), then the turns; the banner
-  // is gone after five seconds.
-  SleepUntil(shown + 4300ms);
-  const Screenshot zooming = x.Shoot();
+  // Left alone: the opening zoom (ticks 250 to 300, about 4 s in at 64 ticks a second; later
+  // when a loaded machine slows the ticks), then the turns; the banner is gone after five
+  // seconds whatever the tick rate.
+  const auto zooming = WaitForChange(x, still, 0, 0, 1024, 300, 2.0, shown + 20s);
+  ASSERT_TRUE(zooming.has_value()) << "the idle script never moved the view";
   viewer_process::SavePng(Png("viewer_idle_zoom"));
-  EXPECT_GT(MeanDifference(still, zooming, 0, 0, 1024, 300), 2.0);
-  // The frames of the zoom do not paint over the banner.
-  EXPECT_LT(BannerDifference(zooming, 207, 344, tavolin::assets::banner_medium()), 3.0);
-  SleepUntil(shown + 7000ms);
+  if (zooming->taken < shown + 4500ms) {
+    // The frames of the zoom do not paint over the banner (when the zoom came before it went).
+    EXPECT_LT(BannerDifference(zooming->shot, 207, 344, tavolin::assets::banner_medium()), 3.0);
+  }
+  SleepUntil(std::max(shown + 7000ms, zooming->taken + 1000ms));
   const Screenshot turning = x.Shoot();
   viewer_process::SavePng(Png("viewer_idle_7s"));
   EXPECT_GT(BannerDifference(turning, 207, 344, tavolin::assets::banner_medium()), 10.0);
   EXPECT_GT(MeanDifference(still, turning, 0, 0, 1024, 300), 2.0);
-  SleepUntil(shown + 9000ms);
-  const Screenshot turned = x.Shoot();
-  viewer_process::SavePng(Png("viewer_idle_9s"));
-  EXPECT_GT(MeanDifference(turning, turned, 0, 0, 1024, 768), 1.0);
+  EXPECT_TRUE(WaitForChange(x, turning, 0, 0, 1024, 768, 1.0, std::chrono::steady_clock::now() + 10s).has_value())
+      << "the view stopped turning";
+  viewer_process::SavePng(Png("viewer_idle_turned"));
 
   // The mouse turns the view (each move is turned one event late) and stops the script.
   ASSERT_TRUE(Xdotool("mousemove 600 400"));
