@@ -29,21 +29,38 @@ std::filesystem::path g_screenshots;
 
 constexpr const char* kCaption = "Tavolin Ekran Koruyucusu";
 
-void SleepUntil(std::chrono::steady_clock::time_point when) { std::this_thread::sleep_until(when); }
+using Clock = std::chrono::steady_clock;
 
-// The first screenshot, taken every 100 ms until the deadline, whose region differs from
-// `from` by more than `threshold`; nothing when none does.
+// The tests wait for what the screen shows rather than for fixed times, so that a loaded
+// machine (slower ticks, a slower start) changes how long they take, not what they find.
 struct TimedShot {
   Screenshot shot;
-  std::chrono::steady_clock::time_point taken;
+  Clock::time_point taken;
 };
-std::optional<TimedShot> WaitForChange(XConnection& x, const Screenshot& from, int left, int top, int width,
-                                       int height, double threshold, std::chrono::steady_clock::time_point deadline) {
-  while (std::chrono::steady_clock::now() < deadline) {
-    const auto taken = std::chrono::steady_clock::now();
+
+// The first screenshot, taken every 100 ms, that meets the condition; nothing when none
+// does within the limit.
+template <typename Condition>
+std::optional<TimedShot> WaitForShot(XConnection& x, Clock::duration limit, Condition condition) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    const auto taken = Clock::now();
     Screenshot shot = x.Shoot();
-    if (MeanDifference(from, shot, left, top, width, height) > threshold) return TimedShot{std::move(shot), taken};
+    if (condition(shot)) return TimedShot{std::move(shot), taken};
     std::this_thread::sleep_for(100ms);
+  }
+  return std::nullopt;
+}
+
+// The screen once it has stopped changing: two screenshots 250 ms apart that agree.
+std::optional<Screenshot> WaitUntilStill(XConnection& x, Clock::duration limit) {
+  const auto deadline = Clock::now() + limit;
+  Screenshot last = x.Shoot();
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(250ms);
+    Screenshot next = x.Shoot();
+    if (MeanDifference(last, next, 0, 0, last.width, last.height) < 0.1) return next;
+    last = std::move(next);
   }
   return std::nullopt;
 }
@@ -66,6 +83,24 @@ std::vector<std::uint8_t> Corner(std::span<const std::uint8_t> jpeg, int width, 
 // The banner's picture inside its 1-pixel border, at the banner's place.
 double BannerDifference(const Screenshot& shot, int left, int top, std::span<const std::uint8_t> banner) {
   return MeanDifference(shot, left + 1, top + 1, 608, 78, Corner(banner, 608, 78), 608);
+}
+
+// The viewer's window is up and its first frame is on screen, the banner at its place.
+struct Ready {
+  Window window;
+  Clock::time_point at;
+  Screenshot shot;
+};
+std::optional<Ready> WaitUntilReady(XConnection& x, int banner_left, int banner_top) {
+  const auto window = x.WaitForWindow(kCaption, 30s);
+  if (!window.has_value()) return std::nullopt;
+  const auto banner = WaitForShot(x, 30s, [&](const Screenshot& shot) {
+    return BannerDifference(shot, banner_left, banner_top, tavolin::assets::banner_medium()) < 3.0;
+  });
+  if (!banner.has_value()) return std::nullopt;
+  auto still = WaitUntilStill(x, 30s);
+  if (!still.has_value()) return std::nullopt;
+  return Ready{*window, Clock::now(), std::move(*still)};
 }
 
 void ExpectViewerWindow(XConnection& x, Window window, int width, int height) {
@@ -122,95 +157,101 @@ void SendCloseRequest(XConnection& x, Window window) {
 TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   Program program(g_program, "/S");
   XConnection x;
-  const auto window = x.WaitForWindow(kCaption, 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto shown = std::chrono::steady_clock::now();
+  const auto banner = [](const Screenshot& shot) {
+    return BannerDifference(shot, 207, 344, tavolin::assets::banner_medium());
+  };
+  const auto help_picture = Corner(tavolin::assets::help_picture(), 648, 286);
+  const auto help = [&](const Screenshot& shot) { return MeanDifference(shot, 188, 240, 648, 286, help_picture, 648); };
+  const auto differs = [](const Screenshot& from, int top, int height, double threshold) {
+    return [&from, top, height, threshold](const Screenshot& shot) {
+      return MeanDifference(from, shot, 0, top, shot.width, height) > threshold;
+    };
+  };
 
-  // The banner of the 2048 panorama, centred; the view still until the script begins.
-  SleepUntil(shown + 700ms);
-  ExpectViewerWindow(x, *window, 1024, 768);
-  const Screenshot start = x.Shoot();
+  // The banner of the 2048 panorama, centred, over the first frame.
+  const auto ready = WaitUntilReady(x, 207, 344);
+  ASSERT_TRUE(ready.has_value()) << "no first frame with the banner";
+  ExpectViewerWindow(x, ready->window, 1024, 768);
   viewer_process::SavePng(Png("viewer_start"));
-  EXPECT_LT(BannerDifference(start, 207, 344, tavolin::assets::banner_medium()), 3.0);
-  SleepUntil(shown + 1700ms);
-  const Screenshot still = x.Shoot();
-  EXPECT_LT(MeanDifference(start, still, 0, 0, 1024, 300), 0.5);
 
-  // Left alone: the opening zoom (ticks 250 to 300, about 4 s in at 64 ticks a second; later
-  // when a loaded machine slows the ticks), then the turns; the banner is gone after five
-  // seconds whatever the tick rate.
-  const auto zooming = WaitForChange(x, still, 0, 0, 1024, 300, 2.0, shown + 20s);
+  // Left alone, the view stays still until the script's opening zoom at tick 250 (about 4 s
+  // after the load at 64 ticks a second, later when a loaded machine slows the ticks); the
+  // load comes after the process start, so a frame before 3.5 s from it is before the zoom.
+  std::this_thread::sleep_until(ready->at + 1000ms);
+  const auto still_taken = Clock::now();
+  const Screenshot still = x.Shoot();
+  if (still_taken < program.Started() + 3500ms) {
+    EXPECT_LT(MeanDifference(ready->shot, still, 0, 0, 1024, 300), 0.5);
+  }
+
+  // The opening zoom, then the turns; the banner goes five seconds after the load.
+  const auto zooming = WaitForShot(x, 30s, differs(still, 0, 300, 2.0));
   ASSERT_TRUE(zooming.has_value()) << "the idle script never moved the view";
   viewer_process::SavePng(Png("viewer_idle_zoom"));
-  if (zooming->taken < shown + 4500ms) {
-    // The frames of the zoom do not paint over the banner (when the zoom came before it went).
-    EXPECT_LT(BannerDifference(zooming->shot, 207, 344, tavolin::assets::banner_medium()), 3.0);
+  if (zooming->taken < program.Started() + 4900ms) {
+    // The frames of the zoom do not paint over the banner (checked when the zoom came before
+    // the banner could have gone).
+    EXPECT_LT(banner(zooming->shot), 3.0);
   }
-  SleepUntil(std::max(shown + 7000ms, zooming->taken + 1000ms));
-  const Screenshot turning = x.Shoot();
-  viewer_process::SavePng(Png("viewer_idle_7s"));
-  EXPECT_GT(BannerDifference(turning, 207, 344, tavolin::assets::banner_medium()), 10.0);
-  EXPECT_GT(MeanDifference(still, turning, 0, 0, 1024, 300), 2.0);
-  EXPECT_TRUE(WaitForChange(x, turning, 0, 0, 1024, 768, 1.0, std::chrono::steady_clock::now() + 10s).has_value())
-      << "the view stopped turning";
+  const auto banner_gone = WaitForShot(x, 15s, [&](const Screenshot& shot) { return banner(shot) > 10.0; });
+  ASSERT_TRUE(banner_gone.has_value()) << "the banner stayed";
+  const auto turned = WaitForShot(x, 10s, differs(banner_gone->shot, 0, 768, 1.0));
+  ASSERT_TRUE(turned.has_value()) << "the view stopped turning";
   viewer_process::SavePng(Png("viewer_idle_turned"));
 
-  // The mouse turns the view (each move is turned one event late) and stops the script.
+  // The mouse turns the view (each move is turned one event late) and stops the script: the
+  // screen comes to rest, which it never does while the script turns it.
   ASSERT_TRUE(Xdotool("mousemove 600 400"));
-  std::this_thread::sleep_for(300ms);
-  const Screenshot before_look = x.Shoot();
+  const auto before_look = WaitUntilStill(x, 3s);
+  ASSERT_TRUE(before_look.has_value()) << "the script went on after a mouse move";
   ASSERT_TRUE(Xdotool("mousemove 700 420"));
   std::this_thread::sleep_for(150ms);
   ASSERT_TRUE(Xdotool("mousemove 760 440"));
-  std::this_thread::sleep_for(300ms);
-  const Screenshot looked = x.Shoot();
+  EXPECT_TRUE(WaitForShot(x, 10s, differs(*before_look, 0, 768, 2.0)).has_value()) << "the mouse did not turn it";
+  const auto settled = WaitUntilStill(x, 3s);
+  ASSERT_TRUE(settled.has_value()) << "the script went on after a mouse move";
   viewer_process::SavePng(Png("viewer_mouse"));
-  EXPECT_GT(MeanDifference(before_look, looked, 0, 0, 1024, 768), 2.0);
-  std::this_thread::sleep_for(300ms);
-  const Screenshot settled = x.Shoot();
-  EXPECT_LT(MeanDifference(looked, settled, 0, 0, 1024, 768), 0.5);  // the script waits
   EXPECT_TRUE(PointerIsBlank(x));  // over the drawing surface, the banner gone
 
   // A key, held with Shift, turns it; the wheel zooms it.
   ASSERT_TRUE(Xdotool("key shift+Right shift+Right shift+Right"));
-  std::this_thread::sleep_for(300ms);
-  const Screenshot keyed = x.Shoot();
-  EXPECT_GT(MeanDifference(settled, keyed, 0, 0, 1024, 768), 2.0);
+  EXPECT_TRUE(WaitForShot(x, 10s, differs(*settled, 0, 768, 2.0)).has_value()) << "the keys did not turn it";
+  const auto keyed = WaitUntilStill(x, 10s);
+  ASSERT_TRUE(keyed.has_value());
   ASSERT_TRUE(Xdotool("click 4"));
-  std::this_thread::sleep_for(300ms);
-  const Screenshot zoomed = x.Shoot();
+  EXPECT_TRUE(WaitForShot(x, 10s, differs(*keyed, 0, 768, 2.0)).has_value()) << "the wheel did not zoom it";
+  ASSERT_TRUE(WaitUntilStill(x, 10s).has_value());
   viewer_process::SavePng(Png("viewer_wheel"));
-  EXPECT_GT(MeanDifference(keyed, zoomed, 0, 0, 1024, 768), 2.0);
 
   // F1 shows the help picture centred (inside its border at 188, 240); F9 hides it.
-  const auto help = Corner(tavolin::assets::help_picture(), 648, 286);
   ASSERT_TRUE(Xdotool("key F1"));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_LT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 3.0);
-  // Turns drawn while it shows leave it in front.
+  const auto helped = WaitForShot(x, 10s, [&](const Screenshot& shot) { return help(shot) < 3.0; });
+  ASSERT_TRUE(helped.has_value()) << "F1 showed no help picture";
+  // Turns drawn while it shows (above it, the view changes) leave it in front.
   ASSERT_TRUE(Xdotool("key Left Left Up"));
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(WaitForShot(x, 10s, differs(helped->shot, 0, 240, 2.0)).has_value()) << "the keys did not turn it";
+  const auto turned_under_help = WaitUntilStill(x, 10s);
+  ASSERT_TRUE(turned_under_help.has_value());
   viewer_process::SavePng(Png("viewer_help"));
-  EXPECT_LT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 3.0);
+  EXPECT_LT(help(*turned_under_help), 3.0);
   ASSERT_TRUE(Xdotool("key F9"));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_GT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 10.0);
+  EXPECT_TRUE(WaitForShot(x, 10s, [&](const Screenshot& shot) { return help(shot) > 10.0; }).has_value())
+      << "F9 left the help picture";
   ASSERT_TRUE(program.Running());
 
   // Esc shows it again; a second Esc ends the program.
   ASSERT_TRUE(Xdotool("key Escape"));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_LT(MeanDifference(x.Shoot(), 188, 240, 648, 286, help, 648), 3.0);
+  EXPECT_TRUE(WaitForShot(x, 10s, [&](const Screenshot& shot) { return help(shot) < 3.0; }).has_value())
+      << "Esc showed no help picture";
   ASSERT_TRUE(program.Running());
   ASSERT_TRUE(Xdotool("key Escape"));
-  EXPECT_EQ(program.WaitForExit(5s), 0);
+  EXPECT_EQ(program.WaitForExit(10s), 0);
 }
 
 TEST(ViewerProcess, F10Ends) {
   Program program(g_program, "/S");
   XConnection x;
-  ASSERT_TRUE(x.WaitForWindow(kCaption, 30s).has_value());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitUntilReady(x, 207, 344).has_value());
   ASSERT_TRUE(Xdotool("key F10"));
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
@@ -218,8 +259,7 @@ TEST(ViewerProcess, F10Ends) {
 TEST(ViewerProcess, AnotherProgramTakingTheFocusEndsItWithinAFewTicks) {
   Program program(g_program, "/S");
   XConnection x;
-  ASSERT_TRUE(x.WaitForWindow(kCaption, 30s).has_value());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(WaitUntilReady(x, 207, 344).has_value());
   ASSERT_TRUE(program.Running());
 
   XSetWindowAttributes attributes{};
@@ -237,10 +277,9 @@ TEST(ViewerProcess, AnotherProgramTakingTheFocusEndsItWithinAFewTicks) {
 TEST(ViewerProcess, CloseRequestEndsIt) {
   Program program(g_program, "/S");
   XConnection x;
-  const auto window = x.WaitForWindow(kCaption, 30s);
-  ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(300ms);
-  SendCloseRequest(x, *window);
+  const auto ready = WaitUntilReady(x, 207, 344);
+  ASSERT_TRUE(ready.has_value());
+  SendCloseRequest(x, ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 
@@ -249,20 +288,20 @@ TEST(ViewerProcess, CloseRequestEndsIt) {
 TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
   Program program(g_program, "/S");
   XConnection x;
-  const auto window = x.WaitForWindow(kCaption, 30s);
-  ASSERT_TRUE(window.has_value());
-  std::this_thread::sleep_for(700ms);
-  ExpectViewerWindow(x, *window, 800, 600);
-  const Screenshot shot = x.Shoot();
+  const auto ready = WaitUntilReady(x, 95, 260);
+  ASSERT_TRUE(ready.has_value()) << "no first frame with the banner";
+  ExpectViewerWindow(x, ready->window, 800, 600);
   viewer_process::SavePng(Png("viewer_800x600"));
-  EXPECT_LT(BannerDifference(shot, 95, 260, tavolin::assets::banner_medium()), 3.0);
   ASSERT_TRUE(Xdotool("key Right Right Down"));
   ASSERT_TRUE(Xdotool("mousemove 100 100"));
-  std::this_thread::sleep_for(400ms);
-  const Screenshot moved = x.Shoot();
-  EXPECT_GT(MeanDifference(shot, moved, 0, 0, 800, 200), 2.0);
-  EXPECT_LT(BannerDifference(moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
-  SendCloseRequest(x, *window);
+  EXPECT_TRUE(WaitForShot(x, 10s, [&](const Screenshot& shot) {
+                return MeanDifference(ready->shot, shot, 0, 0, 800, 200) > 2.0;
+              }).has_value())
+      << "the key and the mouse did not turn it";
+  const auto moved = WaitUntilStill(x, 3s);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
+  SendCloseRequest(x, ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 
