@@ -300,7 +300,10 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
       << "the key and the mouse did not turn it";
   const auto moved = WaitUntilStill(x, 3s);
   ASSERT_TRUE(moved.has_value());
-  EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
+  if (Clock::now() < program.Started() + 4900ms) {
+    // The turns do not paint over the banner (checked while it cannot yet have gone).
+    EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
+  }
   SendCloseRequest(x, ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
