@@ -2,7 +2,8 @@
 // WM_SYSKEYUP with Alt held, and for F10) with Windows virtual-key codes, to the window with the
 // focus; TranslateMessage adds WM_CHAR; buttons become WM_xBUTTONDOWN / UP and motion
 // WM_MOUSEMOVE to the window under the pointer; buttons 4 and 5 become WM_MOUSEWHEEL to the
-// window with the focus. GetKeyState answers from the keys seen.
+// window with the focus. GetKeyState answers as of the last input message the program took
+// while more wait, else from the keys seen.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
@@ -90,8 +91,8 @@ struct KeyText {
 };
 
 struct InputState {
-  std::array<bool, 256> down{};
-  std::array<bool, 256> toggled{};
+  KeyState keys;      // as of the newest X event read
+  KeyState reported;  // as of the last input message taken
   std::deque<KeyText> texts;  // characters of recent key presses, for TranslateMessage
   POINT pointer{};
 };
@@ -138,7 +139,7 @@ std::string typed_text(KeySym keysym, const char* latin1, int length) {
 
 // Modifier keys and buttons as the event's state had them before the event.
 void take_modifier_state(unsigned state) {
-  auto& down = input().down;
+  auto& down = input().keys.down;
   down[VK_SHIFT] = (state & ShiftMask) != 0;
   down[VK_CONTROL] = (state & ControlMask) != 0;
   down[VK_MENU] = (state & Mod1Mask) != 0;
@@ -193,12 +194,12 @@ void handle_key_event(XKeyEvent& event) {
   const bool press = event.type == KeyPress;
   auto& state = input();
   take_modifier_state(event.state);
-  const bool alt = state.down[VK_MENU] || (press && virtual_key == VK_MENU);
-  const bool system = virtual_key == VK_F10 || (alt && !state.down[VK_CONTROL]);
-  const bool was_down = virtual_key != 0 && state.down[static_cast<std::size_t>(virtual_key)];
+  const bool alt = state.keys.down[VK_MENU] || (press && virtual_key == VK_MENU);
+  const bool system = virtual_key == VK_F10 || (alt && !state.keys.down[VK_CONTROL]);
+  const bool was_down = virtual_key != 0 && state.keys.down[static_cast<std::size_t>(virtual_key)];
   if (virtual_key != 0) {
-    state.down[static_cast<std::size_t>(virtual_key)] = press;
-    if (press && !was_down) state.toggled[static_cast<std::size_t>(virtual_key)] ^= true;
+    state.keys.down[static_cast<std::size_t>(virtual_key)] = press;
+    if (press && !was_down) state.keys.toggled[static_cast<std::size_t>(virtual_key)] ^= true;
   }
   if (virtual_key == 0) return;
   const Window target = keyboard_target(event.window);
@@ -211,8 +212,8 @@ void handle_key_event(XKeyEvent& event) {
   if (press ? was_down : true) flags |= LPARAM{1} << 30;
   if (!press) flags |= LPARAM{1} << 31;
   const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  const MSG queued = queue_message(to_hwnd(target), message, static_cast<WPARAM>(virtual_key),
-                                   static_cast<LPARAM>(static_cast<std::uint32_t>(flags)), input().pointer);
+  const MSG queued = queue_input_message(to_hwnd(target), message, static_cast<WPARAM>(virtual_key),
+                                         static_cast<LPARAM>(static_cast<std::uint32_t>(flags)), input().pointer);
   if (message == WM_KEYDOWN && virtual_key != VK_DELETE) {
     std::string text = typed_text(modified, latin1, length);
     if (!text.empty()) remember_text(queued, std::move(text));
@@ -231,7 +232,8 @@ void handle_button_event(const XButtonEvent& event) {
     const short delta = event.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
     const WPARAM wparam = static_cast<WPARAM>(mouse_key_flags(event.state)) |
                           (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
-    queue_message(to_hwnd(target), WM_MOUSEWHEEL, wparam, client_point(event.x_root, event.y_root), state.pointer);
+    queue_input_message(to_hwnd(target), WM_MOUSEWHEEL, wparam, client_point(event.x_root, event.y_root),
+                        state.pointer);
     return;
   }
   UINT message = 0;
@@ -243,7 +245,7 @@ void handle_button_event(const XButtonEvent& event) {
     case Button3: message = press ? WM_RBUTTONDOWN : WM_RBUTTONUP; button_mask = Button3Mask; virtual_key = kRightButton; break;
     default: return;
   }
-  state.down[static_cast<std::size_t>(virtual_key)] = press;
+  state.keys.down[static_cast<std::size_t>(virtual_key)] = press;
   if (!is_our_window(event.window)) return;
   const unsigned after = press ? (event.state | button_mask) : (event.state & ~button_mask);
   if (press) {
@@ -251,17 +253,25 @@ void handle_button_event(const XButtonEvent& event) {
     const Window top = top_level_of(event.window);
     if (top != 0 && top_level_of(known_focus_window()) != top) activate_window(top);
   }
-  queue_message(to_hwnd(event.window), message, mouse_key_flags(after), client_point(event.x, event.y), state.pointer);
+  queue_input_message(to_hwnd(event.window), message, mouse_key_flags(after), client_point(event.x, event.y),
+                      state.pointer);
 }
 
 void handle_motion_event(const XMotionEvent& event) {
   input().pointer = POINT{event.x_root, event.y_root};
   if (!is_our_window(event.window)) return;
-  queue_message(to_hwnd(event.window), WM_MOUSEMOVE, mouse_key_flags(event.state), client_point(event.x, event.y),
-                input().pointer);
+  queue_input_message(to_hwnd(event.window), WM_MOUSEMOVE, mouse_key_flags(event.state),
+                      client_point(event.x, event.y), input().pointer);
 }
 
-void release_all_keys() { input().down.fill(false); }
+void release_all_keys() {
+  input().keys.down.fill(false);
+  input().reported.down.fill(false);
+}
+
+const KeyState& live_key_state() { return input().keys; }
+
+void report_key_state(const KeyState& state) { input().reported = state; }
 
 POINT last_pointer_position() { return input().pointer; }
 
@@ -292,6 +302,7 @@ BOOL TranslateMessage(const MSG* msg) {
 SHORT GetKeyState(int virtKey) {
   if (virtKey < 0 || virtKey > 255) return 0;
   const auto index = static_cast<std::size_t>(virtKey);
-  const int value = (input().down[index] ? 0x8000 : 0) | (input().toggled[index] ? 1 : 0);
+  const KeyState& keys = input_messages_waiting() ? input().reported : input().keys;
+  const int value = (keys.down[index] ? 0x8000 : 0) | (keys.toggled[index] ? 1 : 0);
   return static_cast<SHORT>(static_cast<std::uint16_t>(value));
 }

@@ -6,7 +6,22 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
+
 namespace tavolin::x11 {
+
+// Which keys (and mouse buttons) are down and which toggle keys are on, by virtual-key code.
+struct KeyState {
+  std::array<bool, 256> down{};
+  std::array<bool, 256> toggled{};
+};
+
+// The key state as of the newest X input event read; every input message carries the one of
+// its event.
+const KeyState& live_key_state();
+// The program took an input message: GetKeyState answers as of that message while later
+// input messages still wait, as Windows' key state follows the messages the thread reads.
+void report_key_state(const KeyState& state);
 
 void handle_key_event(XKeyEvent& event);
 void handle_button_event(const XButtonEvent& event);

@@ -13,15 +13,22 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <deque>
+#include <optional>
 
 namespace tavolin::x11 {
 namespace {
 
+struct Queued {
+  MSG msg;
+  std::optional<KeyState> keys;  // input from X: the key state as of its event
+};
+
 struct Queue {
-  std::deque<MSG> messages;
+  std::deque<Queued> messages;
   bool quit = false;
   int quit_code = 0;
 };
@@ -133,9 +140,12 @@ bool take_message(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
   pump_x_events();
   auto& messages = queue().messages;
   for (auto it = messages.begin(); it != messages.end(); ++it) {
-    if (!passes_filter(it->hwnd, it->message, filter, min, max)) continue;
-    *msg = *it;
-    if (remove) messages.erase(it);
+    if (!passes_filter(it->msg.hwnd, it->msg.message, filter, min, max)) continue;
+    *msg = it->msg;
+    if (remove) {
+      if (it->keys.has_value()) report_key_state(*it->keys);
+      messages.erase(it);
+    }
     return true;
   }
   if (queue().quit) {
@@ -171,23 +181,39 @@ DWORD message_time() {
                             static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
 }
 
-MSG queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+namespace {
+
+MSG append(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, std::optional<KeyState> keys) {
   auto& messages = queue().messages;
   const MSG msg{hwnd, message, wParam, lParam, message_time(), pt};
-  if (message == WM_MOUSEMOVE && !messages.empty() && messages.back().message == WM_MOUSEMOVE &&
-      messages.back().hwnd == hwnd) {
-    messages.back() = msg;
+  if (message == WM_MOUSEMOVE && !messages.empty() && messages.back().msg.message == WM_MOUSEMOVE &&
+      messages.back().msg.hwnd == hwnd) {
+    messages.back() = Queued{msg, std::move(keys)};
   } else {
-    messages.push_back(msg);
+    messages.push_back(Queued{msg, std::move(keys)});
   }
   return msg;
 }
 
-void queue_message_first(const MSG& msg) { queue().messages.push_front(msg); }
+}  // namespace
+
+MSG queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  return append(hwnd, message, wParam, lParam, pt, std::nullopt);
+}
+
+MSG queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  return append(hwnd, message, wParam, lParam, pt, live_key_state());
+}
+
+bool input_messages_waiting() {
+  const auto& messages = queue().messages;
+  return std::any_of(messages.begin(), messages.end(), [](const Queued& queued) { return queued.keys.has_value(); });
+}
+
+void queue_message_first(const MSG& msg) { queue().messages.push_front(Queued{msg, std::nullopt}); }
 
 void drop_messages_of(Window xid) {
-  auto& messages = queue().messages;
-  std::erase_if(messages, [xid](const MSG& msg) { return to_xid(msg.hwnd) == xid; });
+  std::erase_if(queue().messages, [xid](const Queued& queued) { return to_xid(queued.msg.hwnd) == xid; });
 }
 
 }  // namespace tavolin::x11

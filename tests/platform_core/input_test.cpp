@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace core_test;
 
 namespace {
@@ -100,6 +102,32 @@ TEST_F(Input, key_state_follows_held_keys) {
   ASSERT_EQ(run("xdotool keyup shift"), 0);
   ASSERT_TRUE(pump_until([&] { return !messages_of(WM_KEYUP).empty(); }));
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(Input, key_state_is_the_one_of_the_message_being_handled) {
+  // xdotool ends before the loop reads anything, so every event of a line waits at once; the
+  // key state seen while each key-down is handled must still be the one of its own moment.
+  struct Case {
+    const char* keys;
+    WPARAM key;
+    bool shift_held;
+  };
+  for (const Case& c : {Case{"shift+Right", VK_RIGHT, true}, Case{"shift+a b", 'B', false},
+                        Case{"Left shift+Up", VK_LEFT, false}, Case{"Left shift+Up", VK_UP, true}}) {
+    SCOPED_TRACE(c.keys);
+    seen().clear();
+    ASSERT_EQ(run(std::string("xdotool key ") + c.keys), 0);
+    const auto key_up = [&](WPARAM key) {
+      return std::any_of(seen().begin(), seen().end(),
+                         [key](const Seen& s) { return s.message == WM_KEYUP && s.wParam == key; });
+    };
+    ASSERT_TRUE(pump_until([&] { return key_up(VK_SHIFT) && key_up(c.key); }));
+    const auto downs = messages_of(WM_KEYDOWN);
+    const auto down = std::find_if(downs.begin(), downs.end(), [&](const Seen& s) { return s.wParam == c.key; });
+    ASSERT_NE(down, downs.end());
+    EXPECT_EQ(down->shift_held, c.shift_held);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "every key is up once the messages are handled";
+  }
 }
 
 TEST_F(Input, wheel_goes_to_the_focused_window) {

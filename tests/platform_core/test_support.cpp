@@ -35,7 +35,7 @@ const Seen* last_seen(HWND hwnd, UINT message) {
 }
 
 LRESULT CALLBACK recording_procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  seen().push_back(Seen{hwnd, message, wParam, lParam});
+  seen().push_back(Seen{hwnd, message, wParam, lParam, GetKeyState(VK_SHIFT) < 0});
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 

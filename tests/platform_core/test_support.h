@@ -19,6 +19,7 @@ struct Seen {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  bool shift_held = false;  // GetKeyState(VK_SHIFT) while the message was handled
 };
 
 // Every message that reached the recording procedure, oldest first.
