@@ -96,10 +96,11 @@ void print_startup_phases(const Figures& f) {
     print_pair(what, find(f, "startup.tavolin." + key), find(f, "startup.floor." + key), "%.1f", "ms");
   };
   both("main to picture frame", "total_ms");
-  both("decode the 2048x2048 panorama", "decode_2048_ms");
-  print_pair("decode the others (1024 panorama, banners ...)", find(f, "startup.tavolin.decode_others_ms"),
-             std::nullopt, "%.1f", "ms");
-  print_pair("save the bitmap to drive C:", find(f, "startup.tavolin.save_ms"), std::nullopt, "%.1f", "ms");
+  both("decode the 2048x2048 panorama (tavolin: in the save)", "decode_2048_ms");
+  print_pair("decode the other pictures shown", find(f, "startup.tavolin.decode_others_ms"), std::nullopt, "%.1f",
+             "ms");
+  print_pair("decode the panorama into the bitmap on drive C:", find(f, "startup.tavolin.save_ms"), std::nullopt,
+             "%.1f", "ms");
   print_pair("read the bitmap back", find(f, "startup.tavolin.read_back_ms"), std::nullopt, "%.1f", "ms");
   both("upload the texture", "upload_ms");
   both("after the upload, to the picture frame", "first_frame_ms");
@@ -120,7 +121,7 @@ void print_startup_phases(const Figures& f) {
     print_pair(what, find(f, "startup.tavolin.warm_" + key), std::nullopt, "%.1f", "ms");
   };
   warm("decode the 2048x2048 panorama", "decode_2048_ms");
-  warm("save the bitmap to drive C:", "save_ms");
+  warm("decode the panorama into the bitmap on drive C:", "save_ms");
   warm("read the bitmap back", "read_back_ms");
   warm("upload the texture (a new one)", "upload_ms");
   warm("the whole LoadGLTextures", "texture_load_ms");
@@ -128,7 +129,7 @@ void print_startup_phases(const Figures& f) {
 
 void print_memory(const Figures& f) {
   std::printf("\nresident memory                                                  tavolin      floor\n");
-  print_pair("after decoding the pictures", find(f, "startup.tavolin.rss_after_decode_mb"),
+  print_pair("before the bitmap (floor: after decoding)", find(f, "startup.tavolin.rss_before_save_mb"),
              find(f, "startup.floor.rss_after_decode_mb"), "%.1f", "MB");
   print_pair("after saving the bitmap", find(f, "startup.tavolin.rss_after_save_mb"), std::nullopt, "%.1f", "MB");
   print_pair("after reading it back", find(f, "startup.tavolin.rss_after_read_back_mb"), std::nullopt, "%.1f", "MB");

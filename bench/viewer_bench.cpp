@@ -8,9 +8,10 @@
 //   bench_viewer redraws N    starts the viewer the same way, stops its timers, then times N
 //                             RedrawFromList calls, each followed by glFinish and XSync
 // The phases are bounded by wrapping (-Wl,--wrap) the calls that make them: LoadPicture (the
-// decoding of each embedded picture when the form loads), SavePicture (the bitmap save to
-// drive C:), BinaryFile::Open to BinaryFile::Close (the read back), glTexImage2D (the
-// upload) and SwapBuffers (the frames). Everything else runs unchanged.
+// decoding of a picture when its pixels are first needed), SavePicture of the box's picture
+// (the bitmap save to drive C:, which decodes the panorama into the file), BinaryFile::Open
+// to BinaryFile::Close (the read back), glTexImage2D (the upload) and SwapBuffers (the
+// frames). Everything else runs unchanged.
 #include "platform/opengl.h"  // the layer's Windows types before OpenGL's own headers
 
 #include "assets/assets.h"
@@ -49,7 +50,7 @@ struct Record {
   std::int64_t upload_end_ns = 0;
   std::int64_t first_swap_ns = 0;
   int swaps = 0;
-  bench::Memory after_decode, after_save, after_read_back, after_upload;
+  bench::Memory before_save, after_save, after_read_back, after_upload;
 };
 
 Record& record() {
@@ -75,7 +76,7 @@ void report_cold_startup(std::int64_t picture_ns) {
   bench::print_figure("tavolin.first_frame_ms", bench::ms_between(r.upload_end_ns, picture_ns));
   bench::print_figure("tavolin.first_swap_ms", bench::ms_between(r.start_ns, r.first_swap_ns));
   bench::print_figure("tavolin.swaps_to_picture", r.swaps);
-  bench::print_figure("tavolin.rss_after_decode_mb", megabytes(r.after_decode.now_kb));
+  bench::print_figure("tavolin.rss_before_save_mb", megabytes(r.before_save.now_kb));
   bench::print_figure("tavolin.rss_after_save_mb", megabytes(r.after_save.now_kb));
   bench::print_figure("tavolin.rss_after_read_back_mb", megabytes(r.after_read_back.now_kb));
   bench::print_figure("tavolin.rss_after_upload_mb", megabytes(r.after_upload.now_kb));
@@ -166,16 +167,16 @@ toolkit::Picture __wrap__ZN7toolkit11LoadPictureESt4spanIKhLm1844674407370955161
   const double ms = bench::ms_between(before, bench::now_ns());
   const bool panorama = data.data() == tavolin::assets::panorama_2048().data();
   (panorama ? record().decode_2048_ms : record().decode_others_ms) += ms;
-  if (record().startup) record().after_decode = bench::own_memory();
   return picture;
 }
 
-void __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(const toolkit::Picture&,
-                                                                                           std::string_view);
-void __wrap__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::Picture& picture, std::string_view path) {
+void __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
+    const toolkit::StdPicture&, std::string_view);
+void __wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
+    const toolkit::StdPicture& picture, std::string_view path) {
+  if (record().startup) record().before_save = bench::own_memory();
   const std::int64_t before = bench::now_ns();
-  __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
+  __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
   record().save_ms += bench::ms_between(before, bench::now_ns());
   if (record().startup) record().after_save = bench::own_memory();
 }

@@ -1,4 +1,5 @@
-// LoadPicture: chooses the decoder by the data's signature; the size limit of pictures.
+// LoadPicture: chooses the decoder by the data's signature; the size limit of pictures; the
+// picture a box holds, decoded on demand.
 #include "toolkit/picture.h"
 
 #include "toolkit/picture_codecs.h"
@@ -31,6 +32,19 @@ Picture LoadPicture(std::span<const std::uint8_t> data) {
   if (picture_codecs::looks_like_jpeg(data)) return picture_codecs::decode_jpeg(data);
   if (picture_codecs::looks_like_ico(data)) return picture_codecs::decode_ico(data);
   raise_error(error::invalid_picture);
+}
+
+StdPicture::StdPicture(std::span<const std::uint8_t> data) : data_(data) {
+  if (!picture_codecs::looks_like_jpeg(data) && !picture_codecs::looks_like_ico(data)) {
+    raise_error(error::invalid_picture);
+  }
+}
+
+const Picture& StdPicture::Pixels() const {
+  static const Picture none;
+  if (data_.empty()) return none;
+  if (!pixels_.has_value()) pixels_ = LoadPicture(data_);
+  return *pixels_;
 }
 
 }  // namespace toolkit

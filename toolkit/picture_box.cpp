@@ -105,7 +105,7 @@ void PictureBox::CreateBoxWindow() {
   width_ = TwipsToScale(settings_.width, outer, TwipsPerPixelX());
   height_ = TwipsToScale(settings_.height, outer, TwipsPerPixelY());
   visible_ = settings_.visible;
-  if (!settings_.picture.empty()) picture_ = std::make_unique<toolkit::Picture>(LoadPicture(settings_.picture));
+  if (!settings_.picture.empty()) picture_ = std::make_unique<toolkit::StdPicture>(settings_.picture);
   const int origin = container_.InsideOrigin();
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (visible_ ? WS_VISIBLE : 0);
   const char* window_class = blank_pointer ? detail::kBlankPointerPictureBoxClass : detail::kPictureBoxClass;
@@ -247,8 +247,8 @@ void PictureBox::Refresh() {
   UpdateWindow(window);
 }
 
-const toolkit::Picture& PictureBox::Picture() {
-  static const toolkit::Picture none;
+const toolkit::StdPicture& PictureBox::Picture() {
+  static const toolkit::StdPicture none;
   OwnerForm().Load();
   return picture_ != nullptr ? *picture_ : none;
 }
@@ -281,11 +281,12 @@ void PictureBox::PaintBox() {
 
 void PictureBox::PaintPicture(HDC hdc) {
   if (picture_ == nullptr || picture_->empty()) return;
+  const toolkit::Picture& pixels = picture_->Pixels();
   RECT client{};
   GetClientRect(hwnd_, &client);
   const int border = BorderPixels();
-  const int width = std::min<int>(picture_->width, client.right - client.left - 2 * border);
-  const int height = std::min<int>(picture_->height, client.bottom - client.top - 2 * border);
+  const int width = std::min<int>(pixels.width, client.right - client.left - 2 * border);
+  const int height = std::min<int>(pixels.height, client.bottom - client.top - 2 * border);
   if (width <= 0 || height <= 0) return;
   if (dib_ == nullptr || dib_->width != width || dib_->height != height) {
     auto dib = std::make_unique<DibCache>();
@@ -293,9 +294,9 @@ void PictureBox::PaintPicture(HDC hdc) {
     dib->height = height;
     const auto stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     dib->bits.assign(stride * static_cast<std::size_t>(height), 0);
-    const auto picture_stride = static_cast<std::size_t>(picture_->width) * 3;
+    const auto picture_stride = static_cast<std::size_t>(pixels.width) * 3;
     for (int row = 0; row < height; ++row) {
-      const auto* source = picture_->bgr.data() + static_cast<std::size_t>(row) * picture_stride;
+      const auto* source = pixels.bgr.data() + static_cast<std::size_t>(row) * picture_stride;
       auto* target = dib->bits.data() + static_cast<std::size_t>(height - 1 - row) * stride;
       std::copy_n(source, static_cast<std::size_t>(width) * 3, target);
     }

@@ -24,7 +24,7 @@
 
 namespace toolkit {
 
-struct Picture;
+class StdPicture;
 
 enum class BoxBorder { None, FixedSingle };
 enum class MousePointer { Default, Blank };  // Blank: a custom pointer with no image
@@ -35,7 +35,7 @@ struct PictureBoxSettings {
   bool visible = true;
   COLORREF back_color = SystemColor(COLOR_BTNFACE);
   COLORREF fore_color = SystemColor(COLOR_WINDOWTEXT);
-  std::span<const std::uint8_t> picture{};  // JPEG or ICO bytes, decoded when the form loads
+  std::span<const std::uint8_t> picture{};  // JPEG or ICO bytes that live as long as the program
   ScaleMode scale_mode = ScaleMode::Twips;
   bool auto_redraw = false;  // accepted; the box keeps no image of its own
   MousePointer mouse_pointer = MousePointer::Default;
@@ -88,8 +88,9 @@ class PictureBox : public Container {
   // Repaints the box now.
   void Refresh();
 
-  // The decoded picture (width 0 when the box has none); the form must be loaded.
-  const toolkit::Picture& Picture();
+  // The box's picture (empty when it has none), decoded when its pixels are first needed;
+  // asking loads the form first when it is not loaded.
+  const toolkit::StdPicture& Picture();
 
  private:
   friend class Container;
@@ -113,7 +114,7 @@ class PictureBox : public Container {
   double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_;
   HWND hwnd_ = nullptr;
-  std::unique_ptr<toolkit::Picture> picture_;
+  std::unique_ptr<toolkit::StdPicture> picture_;
   struct DibCache;
   std::unique_ptr<DibCache> dib_;  // the picture as drawn: clipped, bottom-up, padded rows
 };

@@ -51,87 +51,96 @@ void on_message(j_common_ptr info, int level) {
   if (level < 0 && damages_pixels(info->err->msg_code)) jump_out(info);
 }
 
-enum class DecodeResult { ok, invalid, out_of_memory };
-
 // The most pixel bytes reserved before any row is decoded: a 4096 x 4096 picture.
 constexpr std::size_t kReservedPixelBytes = std::size_t{4096} * 4096 * 3;
 
-bool reserve_pixels(Picture& picture, std::size_t bytes) noexcept {
-  try {
-    picture.bgr.reserve(bytes);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+// Collects the rows into a picture; the buffer grows with the data that really comes.
+class PictureSink final : public RowSink {
+ public:
+  explicit PictureSink(Picture& picture) : picture_(picture) {}
 
-// Grows the pixels by one decoded row; the buffer grows with the data that really comes.
-bool append_row(Picture& picture, const JSAMPLE* row, std::size_t size) noexcept {
-  try {
-    picture.bgr.insert(picture.bgr.end(), row, row + size);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+  bool begin(int width, int height) noexcept override {
+    picture_.width = width;
+    picture_.height = height;
+    // Room for the whole picture up front, so rows never move; a header claiming more than
+    // this still grows with the rows that really come.
+    const std::size_t whole = static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
+    return whole > kReservedPixelBytes || grow([&] { picture_.bgr.reserve(whole); });
   }
-}
+  bool row(std::span<const std::uint8_t> bgr) noexcept override {
+    return grow([&] { picture_.bgr.insert(picture_.bgr.end(), bgr.begin(), bgr.end()); });
+  }
+
+ private:
+  template <class F>
+  static bool grow(F&& f) noexcept {
+    try {
+      f();
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
+  Picture& picture_;
+};
 
 // The whole decode between libjpeg's calls. Every libjpeg call may jump back to the setjmp
 // below; nothing in this frame needs destroying, and the frames the jump leaves are
-// libjpeg's and the two callbacks above.
-DecodeResult decode_rows(jpeg_decompress_struct& info, JumpingErrorManager& errors,
-                         const std::uint8_t* data, unsigned long size, Picture& picture) {
+// libjpeg's and the two callbacks above. The sink never throws.
+RowsResult decode_rows(jpeg_decompress_struct& info, JumpingErrorManager& errors, const std::uint8_t* data,
+                       unsigned long size, RowSink& sink) {
   if (setjmp(errors.jump) != 0) {
     jpeg_destroy_decompress(&info);
-    return DecodeResult::invalid;
+    return RowsResult::invalid;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
   if (!size_is_supported(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
-    return DecodeResult::invalid;
+    return RowsResult::invalid;
   }
   info.out_color_space = JCS_EXT_BGR;
   info.mem->max_memory_to_use = decoder_memory_limit;
   jpeg_start_decompress(&info);
-  const std::size_t row_size = static_cast<std::size_t>(info.output_width) * 3;
-  // Room for the whole picture up front, so rows never move; a header claiming more than
-  // this still grows with the rows that really come.
-  const std::size_t whole = row_size * info.output_height;
-  if (whole <= kReservedPixelBytes && !reserve_pixels(picture, whole)) {
+  if (!sink.begin(static_cast<int>(info.output_width), static_cast<int>(info.output_height))) {
     jpeg_destroy_decompress(&info);
-    return DecodeResult::out_of_memory;
+    return RowsResult::stopped;
   }
+  const std::size_t row_size = static_cast<std::size_t>(info.output_width) * 3;
   JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                              static_cast<JDIMENSION>(row_size), 1);
   while (info.output_scanline < info.output_height) {
     jpeg_read_scanlines(&info, row, 1);
-    if (!append_row(picture, row[0], row_size)) {
+    if (!sink.row(std::span<const std::uint8_t>(row[0], row_size))) {
       jpeg_destroy_decompress(&info);
-      return DecodeResult::out_of_memory;
+      return RowsResult::stopped;
     }
   }
-  picture.width = static_cast<int>(info.output_width);
-  picture.height = static_cast<int>(info.output_height);
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return DecodeResult::ok;
+  return RowsResult::ok;
 }
 
 }  // namespace
 
-Picture decode_jpeg(std::span<const std::uint8_t> data) {
+RowsResult decode_jpeg_rows(std::span<const std::uint8_t> data, RowSink& sink) {
   jpeg_decompress_struct info{};
   JumpingErrorManager errors{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = jump_out;
   errors.manager.emit_message = on_message;
+  return decode_rows(info, errors, data.data(), static_cast<unsigned long>(data.size()), sink);
+}
 
+Picture decode_jpeg(std::span<const std::uint8_t> data) {
   Picture picture;
-  const DecodeResult result =
-      decode_rows(info, errors, data.data(), static_cast<unsigned long>(data.size()), picture);
-  if (result == DecodeResult::out_of_memory) raise_error(error::out_of_memory);
-  if (result != DecodeResult::ok) raise_error(error::invalid_picture);
+  PictureSink sink(picture);
+  const RowsResult result = decode_jpeg_rows(data, sink);
+  // The collecting sink stops only when memory runs out.
+  if (result == RowsResult::out_of_memory || result == RowsResult::stopped) raise_error(error::out_of_memory);
+  if (result != RowsResult::ok) raise_error(error::invalid_picture);
   return picture;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace toolkit::picture_codecs {
 namespace {
@@ -103,6 +104,26 @@ Picture decode_jpeg(std::span<const std::uint8_t> data) {
     std::memcpy(picture.bgr.data() + y * row_bytes, rows.data() + y * padded_row, row_bytes);
   }
   return picture;
+}
+
+// OLE makes the whole bitmap at once; its rows are handed on from there.
+RowsResult decode_jpeg_rows(std::span<const std::uint8_t> data, RowSink& sink) {
+  Picture picture;
+  try {
+    picture = decode_jpeg(data);
+  } catch (const RuntimeError& failure) {
+    return failure.number() == error::out_of_memory ? RowsResult::out_of_memory : RowsResult::invalid;
+  } catch (const std::bad_alloc&) {
+    return RowsResult::out_of_memory;
+  }
+  if (!sink.begin(picture.width, picture.height)) return RowsResult::stopped;
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(picture.height); ++y) {
+    if (!sink.row(std::span<const std::uint8_t>(picture.bgr.data() + y * row_bytes, row_bytes))) {
+      return RowsResult::stopped;
+    }
+  }
+  return RowsResult::ok;
 }
 
 }  // namespace toolkit::picture_codecs

@@ -8,9 +8,10 @@
 #include "viewer/form1.h"
 #include "viewer/texture_layout.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -27,7 +28,7 @@ bool TForm1::LoadGLTextures() {
   texture_layout::FileHeader file_header{};
   BITMAPINFOHEADER info_header{};
   std::int32_t pixel_bytes = 0;  // 0: the empty texture (header unread, or not the 24-bit layout)
-  std::vector<std::uint8_t> pixels;
+  std::unique_ptr<std::uint8_t[]> pixels;
   toolkit::BinaryFile file;
 
   resume_next([&] { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size); });
@@ -45,10 +46,14 @@ bool TForm1::LoadGLTextures() {
   // header, and rows the file does not hold, leave the texture empty (0 x 0), so nothing
   // is ever read or uploaded past the pixel buffer.
   resume_next([&] { pixel_bytes = texture_layout::PixelBytes(info_header, file.Length()); });
+  // The buffer is filled by the read and only its unread rest zeroed, so that each of its
+  // pages is touched once, by the read.
+  std::size_t bytes_read = 0;
+  resume_next([&] { pixels = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(pixel_bytes)); });
   resume_next([&] {
-    pixels.assign(static_cast<std::size_t>(pixel_bytes), 0);
-    file.GetBytes(std::span(pixels));
+    if (pixels) bytes_read = file.GetBytes(std::span(pixels.get(), static_cast<std::size_t>(pixel_bytes)));
   });
+  if (pixels) std::fill(pixels.get() + bytes_read, pixels.get() + pixel_bytes, std::uint8_t{0});
   resume_next([&] { file.Close(); });
 
   const GLsizei width = pixel_bytes > 0 ? info_header.biWidth : 0;
@@ -66,11 +71,11 @@ bool TForm1::LoadGLTextures() {
   // Rows as they lie in the file: its first row, the picture's bottom row, is texture row 0.
   resume_next([&] {
     glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                 pixels.empty() ? nullptr : pixels.data());
+                 pixel_bytes > 0 ? pixels.get() : nullptr);
   });
   result = true;
   resume_next([] { toolkit::Kill(kTemporaryFile); });
   resume_next([] { toolkit::RmDir(kTemporaryFolder); });
-  pixels = {};  // the buffer is released; only TextureNames and the texture outlast the run
+  pixels.reset();  // only TextureNames and the texture outlast the run
   return result;
 }

@@ -427,4 +427,75 @@ TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
   }
 }
 
+// --- the picture of a picture box ---
+
+// A JPEG saved before anything decoded it goes into the file row by row: the same bytes as
+// the save of its decoded pixels, for sizes around the quarter-megabyte write bands (rows of
+// 6144 bytes make bands of 42 rows), baseline, progressive and grey.
+TEST(BoxPicture, SavingBeforeDecodingWritesTheSameFile) {
+  const struct {
+    const char* name;
+    int width, height;
+    JpegOptions options;
+  } cases[] = {
+      {"one pixel", 1, 1, {}},
+      {"odd width", 37, 21, {}},
+      {"one band exactly", 2048, 42, {}},
+      {"two bands and part of a third", 2048, 100, {}},
+      {"progressive", 2048, 100, {.progressive = true}},
+      {"grey", 33, 70, {.grey = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes jpeg = encode_jpeg(pattern_picture(c.width, c.height), c.options);
+    const toolkit::StdPicture picture(jpeg);
+    toolkit::SavePicture(picture, "C:\\streamed.bmp");
+    EXPECT_FALSE(picture.decoded());
+    EXPECT_EQ(read_host_file(toolkit_test::drive_c() / "streamed.bmp"),
+              toolkit::bitmap_file_bytes(toolkit::LoadPicture(jpeg)));
+    // Once decoded, the save writes the pixels it holds: the same file again.
+    EXPECT_EQ(picture.Pixels().width, c.width);
+    toolkit::SavePicture(picture, "C:\\decoded.bmp");
+    EXPECT_EQ(read_host_file(toolkit_test::drive_c() / "decoded.bmp"),
+              read_host_file(toolkit_test::drive_c() / "streamed.bmp"));
+  }
+}
+
+// Damage found only while the rows are decoded (or before) is error 481, and the save leaves
+// no file behind; the pixels of such a picture raise 481 when asked for.
+TEST(BoxPicture, DamageFoundWhileSavingLeavesNoFile) {
+  const Bytes jpeg = encode_jpeg(pattern_picture(2048, 100), {});
+  const Bytes progressive = encode_jpeg(pattern_picture(2048, 100), {.progressive = true});
+  const auto first = [](const Bytes& data, std::size_t count) {
+    return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(count));
+  };
+  const std::pair<const char*, Bytes> cases[] = {
+      {"cut in the frame header", first(jpeg, start_of_frame(jpeg) + 4)},
+      {"cut after the first bands", first(jpeg, jpeg.size() * 2 / 3)},
+      {"cut before the end", first(jpeg, jpeg.size() - 3)},
+      {"progressive cut", first(progressive, progressive.size() / 2)},
+  };
+  for (const auto& [what, data] : cases) {
+    SCOPED_TRACE(what);
+    const toolkit::StdPicture picture(data);
+    EXPECT_EQ(error_number_of([&] { toolkit::SavePicture(picture, "C:\\damaged.bmp"); }), 481);
+    EXPECT_FALSE(fs::exists(toolkit_test::drive_c() / "damaged.bmp"));
+    EXPECT_EQ(error_number_of([&] { picture.Pixels(); }), 481);
+    EXPECT_FALSE(picture.decoded());
+  }
+}
+
+TEST(BoxPicture, WhatIsNoPictureOrNoFileIsRefused) {
+  const Bytes garbage{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'};
+  EXPECT_EQ(error_number_of([&] { toolkit::StdPicture{garbage}; }), 481);
+  // No picture at all: nothing to save (error 5), no pixels, no file.
+  const toolkit::StdPicture none;
+  EXPECT_EQ(none.Pixels().width, 0);
+  EXPECT_EQ(error_number_of([&] { toolkit::SavePicture(none, "C:\\none.bmp"); }), 5);
+  EXPECT_FALSE(fs::exists(toolkit_test::drive_c() / "none.bmp"));
+  // A folder that is not there: the file system's error, as for any save.
+  const Bytes jpeg = encode_jpeg(pattern_picture(8, 8), {});
+  EXPECT_EQ(error_number_of([&] { toolkit::SavePicture(toolkit::StdPicture(jpeg), "C:\\missing\\x.bmp"); }), 76);
+}
+
 }  // namespace

@@ -104,7 +104,7 @@ TEST(PictureBoxes, PictureShowsFromTheTopLeftOfTheInsideWithTheBorderInsideTheSi
   EXPECT_EQ(read_pixel(box, 9, 1), kGreen) << "right of the picture: the background";
   EXPECT_EQ(read_pixel(box, 1, 7), kGreen) << "below the picture: the background";
   EXPECT_EQ(read_pixel(box, 38, 28), kGreen);
-  EXPECT_EQ(form.box.Picture().width, 8);
+  EXPECT_EQ(form.box.Picture().Pixels().width, 8);
 }
 
 TEST(PictureBoxes, LargerPictureIsCutAtTheInsideAndNeverScaled) {

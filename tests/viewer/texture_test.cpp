@@ -78,7 +78,7 @@ TEST_F(TextureTest, LoadedPanoramaIsTheLargePictureBottomRowFirst) {
   EXPECT_EQ(min, GL_LINEAR);
 
   const TextureImage texture = BoundTexture();
-  const toolkit::Picture& picture = form->Foto_Buyuk.Picture();
+  const toolkit::Picture& picture = form->Foto_Buyuk.Picture().Pixels();
   ASSERT_EQ(picture.width, 2048);
   EXPECT_EQ(texture.width, 2048);
   EXPECT_EQ(texture.height, 2048);
@@ -96,7 +96,7 @@ TEST_F(TextureTest, MaximumOfExactly1024TakesTheSmallPictureAndItsBanner) {
   const TextureImage texture = BoundTexture();
   EXPECT_EQ(texture.width, 1024);
   EXPECT_EQ(texture.height, 1024);
-  EXPECT_TRUE(texture.bgr == BottomUp(form->Foto_Kucuk.Picture())) << "texture differs from the picture";
+  EXPECT_TRUE(texture.bgr == BottomUp(form->Foto_Kucuk.Picture().Pixels())) << "texture differs from the picture";
   EXPECT_TRUE(form->Foto_Dusuk_Mesaj.Visible());
   EXPECT_FALSE(form->Foto_Orta_Mesaj.Visible());
 }

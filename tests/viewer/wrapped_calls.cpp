@@ -134,13 +134,13 @@ void __wrap_glGetIntegerv(GLenum name, GLint* values) {
   __real_glGetIntegerv(name, values);
 }
 
-void __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::Picture&, std::string_view);
-void __wrap__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::Picture& picture, std::string_view path) {
+void __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
+    const toolkit::StdPicture&, std::string_view);
+void __wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
+    const toolkit::StdPicture& picture, std::string_view path) {
   if (calls().save_fails) toolkit::raise_error(toolkit::error::path_not_found);
   if (!calls().saved_file) {
-    __real__ZN7toolkit11SavePictureERKNS_7PictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
+    __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
     return;
   }
   toolkit::BinaryFile file = toolkit::BinaryFile::Open(path);
