@@ -52,9 +52,9 @@ class StdPicture {
 // Fails with the run-time error of the file system (76 when the folder is missing, 75 when
 // it cannot be written); an empty picture is error 5.
 void SavePicture(const Picture& picture, std::string_view windows_path);
-// The same for a box's picture. A JPEG not yet decoded goes into the file row by row, never
-// whole in memory; when its data turns out damaged the file is deleted again and error 481
-// raised.
+// The same for a box's picture. A JPEG not yet decoded goes into the file as it is decoded,
+// never whole in memory; when its data turns out damaged the file is deleted again and error
+// 481 raised.
 void SavePicture(const StdPicture& picture, std::string_view windows_path);
 
 // The bytes of the bitmap file that SavePicture writes.
