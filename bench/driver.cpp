@@ -9,7 +9,8 @@
 //       the cost of one RedrawFromList (and of the floor's same redraw) at this screen's size
 //   bench_driver idle --runs N --window S --tavolin P --floor P --probe P
 //       CPU seconds per second of tavolin /S left alone while its script turns the view,
-//       against the floor turning at 64 frames a second; peak resident memory of both
+//       against the floor turning at 64 frames a second; X requests waiting for a reply per
+//       idle tick; peak resident memory of both
 //   bench_driver report FILE...
 #include "bench/child_process.h"
 #include "bench/measure.h"
@@ -88,32 +89,34 @@ class DriveC {
   std::string path_;
 };
 
-// The 8-byte swap counter that the frame probe keeps in a shared file.
-class SwapCounter {
+// The counters that the frame probe keeps in a shared file: swaps, and X requests the program
+// waited for a reply to.
+class ProbeCounters {
  public:
-  SwapCounter() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-swaps.XXXXXX").string();
+  ProbeCounters() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-counters.XXXXXX").string();
     const int file = mkstemp(pattern.data());
-    if (file < 0 || ftruncate(file, sizeof(std::uint64_t)) != 0) throw std::runtime_error("counter file failed");
-    void* shared = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    if (file < 0 || ftruncate(file, kBytes) != 0) throw std::runtime_error("counter file failed");
+    void* shared = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
     close(file);
     if (shared == MAP_FAILED) throw std::runtime_error("counter map failed");
     path_ = pattern;
-    count_ = static_cast<std::uint64_t*>(shared);
+    counts_ = static_cast<std::uint64_t*>(shared);
   }
-  ~SwapCounter() {
-    munmap(count_, sizeof(std::uint64_t));
+  ~ProbeCounters() {
+    munmap(counts_, kBytes);
     unlink(path_.c_str());
   }
-  SwapCounter(const SwapCounter&) = delete;
-  SwapCounter& operator=(const SwapCounter&) = delete;
+  ProbeCounters(const ProbeCounters&) = delete;
+  ProbeCounters& operator=(const ProbeCounters&) = delete;
   const std::string& path() const { return path_; }
-  std::uint64_t value() const { return std::atomic_ref<std::uint64_t>(*count_).load(); }
+  std::uint64_t swaps() const { return std::atomic_ref<std::uint64_t>(counts_[0]).load(); }
+  std::uint64_t reply_waits() const { return std::atomic_ref<std::uint64_t>(counts_[1]).load(); }
 
-  // Waits until the count reaches a value; false when the time runs out.
-  bool WaitFor(std::uint64_t wanted, std::chrono::milliseconds limit) const {
+  // Waits until the swap count reaches a value; false when the time runs out.
+  bool WaitForSwaps(std::uint64_t wanted, std::chrono::milliseconds limit) const {
     const std::int64_t deadline = bench::now_ns() + std::chrono::nanoseconds(limit).count();
-    while (value() < wanted) {
+    while (swaps() < wanted) {
       if (bench::now_ns() >= deadline) return false;
       std::this_thread::sleep_for(5ms);
     }
@@ -121,8 +124,9 @@ class SwapCounter {
   }
 
  private:
+  static constexpr std::size_t kBytes = 2 * sizeof(std::uint64_t);
   std::string path_;
-  std::uint64_t* count_ = nullptr;
+  std::uint64_t* counts_ = nullptr;
 };
 
 using Series = std::map<std::string, std::vector<double>>;
@@ -244,20 +248,26 @@ int redraw(const Options& options) {
 // --- idle animation -----------------------------------------------------------------------
 
 // CPU and frames over a window of wall time, once the program is in the state to measure.
-void measure_idle(ChildProcess& child, const SwapCounter& swaps, pid_t x_server, double window_seconds,
+// Each idle tick draws one frame, so the frames count the ticks.
+void measure_idle(ChildProcess& child, const ProbeCounters& counters, pid_t x_server, double window_seconds,
                   const std::string& who, Series& series) {
   const std::int64_t start = bench::now_ns();
   const double cpu_start = bench::cpu_seconds_of(child.pid());
   const double server_start = x_server > 0 ? bench::cpu_seconds_of(x_server) : 0;
-  const std::uint64_t swaps_start = swaps.value();
+  const std::uint64_t swaps_start = counters.swaps();
+  const std::uint64_t waits_start = counters.reply_waits();
   std::this_thread::sleep_for(std::chrono::duration<double>(window_seconds));
+  const std::uint64_t frames = counters.swaps() - swaps_start;
+  const std::uint64_t waits = counters.reply_waits() - waits_start;
   const double seconds = static_cast<double>(bench::now_ns() - start) / 1e9;
   const double cpu = bench::cpu_seconds_of(child.pid()) - cpu_start;
   const double server = x_server > 0 ? bench::cpu_seconds_of(x_server) - server_start : 0;
   const bench::Memory memory = bench::memory_of(child.pid());
   if (cpu < 0 || memory.peak_kb == 0) throw std::runtime_error(who + " ended while it was measured");
+  if (frames == 0) throw std::runtime_error(who + " drew nothing while it was measured");
   series[who + ".cpu_per_s"].push_back(cpu / seconds);
-  series[who + ".fps"].push_back(static_cast<double>(swaps.value() - swaps_start) / seconds);
+  series[who + ".fps"].push_back(static_cast<double>(frames) / seconds);
+  series[who + ".reply_waits_per_tick"].push_back(static_cast<double>(waits) / static_cast<double>(frames));
   if (x_server > 0) series[who + ".xserver_cpu_per_s"].push_back(server / seconds);
   series[who + ".peak_mb"].push_back(static_cast<double>(memory.peak_kb) / 1024);
   series[who + ".anon_mb"].push_back(static_cast<double>(memory.anon_kb) / 1024);
@@ -266,31 +276,31 @@ void measure_idle(ChildProcess& child, const SwapCounter& swaps, pid_t x_server,
 
 void idle_of_tavolin(const Options& options, pid_t x_server, Series& series) {
   const DriveC drive_c;
-  const SwapCounter swaps;
+  const ProbeCounters counters;
   ChildProcess child({.arguments = {options.tavolin, "/S"},
                       .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()},
                                       {"LD_PRELOAD", options.probe},
-                                      {"BENCH_PROBE_COUNTER", swaps.path()}},
+                                      {"BENCH_PROBE_COUNTER", counters.path()}},
                       .probe_pipe = true});
   probe_figures(child, "tavolin");
   // Turning: the opening zoom is over and a few turns have been drawn.
-  if (!swaps.WaitFor(swaps.value() + kOpeningZoomSwaps + 16, 60s)) {
+  if (!counters.WaitForSwaps(counters.swaps() + kOpeningZoomSwaps + 16, 60s)) {
     throw std::runtime_error("tavolin did not reach its turns within 60 s");
   }
-  measure_idle(child, swaps, x_server, options.window_seconds, "tavolin", series);
+  measure_idle(child, counters, x_server, options.window_seconds, "tavolin", series);
   child.Kill();
   forget_viewer_window();
 }
 
 void idle_of_floor(const Options& options, pid_t x_server, Series& series) {
-  const SwapCounter swaps;
+  const ProbeCounters counters;
   ChildProcess child({.arguments = {options.floor},
-                      .environment = {{"LD_PRELOAD", options.probe}, {"BENCH_PROBE_COUNTER", swaps.path()}},
+                      .environment = {{"LD_PRELOAD", options.probe}, {"BENCH_PROBE_COUNTER", counters.path()}},
                       .probe_pipe = true,
                       .capture_output = true});
   probe_figures(child, "the floor");
-  if (!swaps.WaitFor(swaps.value() + 32, 30s)) throw std::runtime_error("the floor does not turn");
-  measure_idle(child, swaps, x_server, options.window_seconds, "floor", series);
+  if (!counters.WaitForSwaps(counters.swaps() + 32, 30s)) throw std::runtime_error("the floor does not turn");
+  measure_idle(child, counters, x_server, options.window_seconds, "floor", series);
   child.Kill();
   forget_floor_window();
 }

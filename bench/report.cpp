@@ -42,7 +42,7 @@ struct Headline {
 void print_headline(const Headline& row) {
   std::string stand = "-";
   std::string verdict = "no figures";
-  if (row.tavolin && row.floor && *row.floor > 0) {
+  if (row.tavolin && row.floor && (row.allowance || *row.floor > 0)) {
     const double ratio = *row.tavolin / *row.floor;
     const double above = *row.tavolin - *row.floor;
     stand = row.allowance ? number(above, "%+.1f") + " " + row.unit : number(ratio, "%.2fx");
@@ -53,7 +53,7 @@ void print_headline(const Headline& row) {
                                : " by " + number((ratio / row.target - 1) * 100, "%.0f") + "%";
     }
   }
-  const std::string target = row.allowance ? "<= +" + number(row.target, "%.0f") + " " + row.unit
+  const std::string target = row.allowance ? "<= +" + number(row.target, row.format) + " " + row.unit
                                            : "<= " + number(row.target, "%.2fx");
   std::printf("%-38s %10s %10s  %-6s %11s  %-13s %s\n", row.what.c_str(), number(row.tavolin, row.format).c_str(),
               number(row.floor, row.format).c_str(), row.unit, stand.c_str(), target.c_str(), verdict.c_str());
@@ -87,6 +87,8 @@ void print_headlines(const Figures& f) {
                   "MB", "%.1f", 16, true});
   print_headline({"idle animation, 1024x768", find(f, "idle.tavolin.cpu_per_s"), find(f, "idle.floor.cpu_per_s"),
                   "CPU/s", "%.3f", 1.1, false});
+  print_headline({"X round trips per idle tick", find(f, "idle.tavolin.reply_waits_per_tick"),
+                  find(f, "idle.floor.reply_waits_per_tick"), "waits", "%.2f", 0, true});
 }
 
 void print_startup_phases(const Figures& f) {
@@ -154,6 +156,8 @@ void print_idle_and_redraw_details(const Figures& f) {
     return *cpu / *fps * 1000;
   };
   print_pair("CPU milliseconds per frame", per_frame("tavolin"), per_frame("floor"), "%.2f", "ms");
+  print_pair("X requests waiting for a reply, per tick", find(f, "idle.tavolin.reply_waits_per_tick"),
+             find(f, "idle.floor.reply_waits_per_tick"), "%.2f", "");
   print_pair("X server CPU seconds per second", find(f, "idle.tavolin.xserver_cpu_per_s"),
              find(f, "idle.floor.xserver_cpu_per_s"), "%.3f", "");
   std::printf("\nredraws (median of the runs' medians)                             tavolin      floor\n");
