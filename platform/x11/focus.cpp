@@ -1,8 +1,10 @@
 // Focus and activation. The X input focus is the one truth: the focus window is the window of
-// ours that holds it, the active window its top-level window of ours. Showing a top-level
-// window activates it; SetFocus moves the X focus only while the program already holds it, so
-// it never takes the focus back from another program. WM_ACTIVATE, WM_KILLFOCUS and
-// WM_SETFOCUS follow every change that the layer sees (its own calls, FocusIn and FocusOut).
+// ours that holds it, the active window its top-level window of ours. The layer answers
+// GetFocus and GetActiveWindow from what it last learnt (its own calls, FocusIn and FocusOut),
+// as Windows answers from the thread's state, so that asking costs no round trip; it asks the
+// server only when the focus is to move. Showing a top-level window activates it; SetFocus
+// moves the X focus only while the program holds it, so it never takes the focus back from
+// another program. WM_ACTIVATE, WM_KILLFOCUS and WM_SETFOCUS follow every change it sees.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
@@ -37,6 +39,12 @@ bool give_x_focus(Window xid) {
   return !trap.failed();
 }
 
+// The window of ours that holds the X input focus, else 0.
+Window x_focus_of_ours() {
+  const Window focus = x_input_focus();
+  return is_our_window(focus) ? focus : 0;
+}
+
 // Anybody's window may take the focus when no window of another program holds it.
 bool nobody_else_holds_focus() {
   const Window focus = x_input_focus();
@@ -45,19 +53,16 @@ bool nobody_else_holds_focus() {
 
 }  // namespace
 
-Window focused_window() {
-  const Window focus = x_input_focus();
-  return is_our_window(focus) ? focus : 0;
-}
-
 Window known_focus_window() { return state().focus; }
+
+bool program_holds_focus() { return x_focus_of_ours() != 0; }
 
 void sync_focus() {
   FocusState& known = state();
   // Each message may move the focus again (a WM_ACTIVATE handler focusing a child): look again
   // after each one, a bounded number of times.
   for (int round = 0; round < 8; ++round) {
-    const Window focus = focused_window();
+    const Window focus = x_focus_of_ours();
     const Window active = top_level_of(focus);
     if (active != known.active) {
       const Window previous = known.active;
@@ -111,26 +116,29 @@ void forget_focus_of(Window xid) {
 using namespace tavolin::x11;
 
 HWND SetFocus(HWND hwnd) {
-  const Window previous = focused_window();
+  const Window previous = known_focus_window();
   const Window target = to_xid(hwnd);
   if (hwnd == nullptr) return to_hwnd(previous);
   if (!is_our_window(target)) return nullptr;
-  // Only while the program holds the focus: never taken back from another program.
-  if (previous == 0 || previous == target) return to_hwnd(previous);
-  if (!give_x_focus(target)) return nullptr;
+  if (previous == target) return to_hwnd(previous);
+  // Only while the program holds the focus or the activation (a WM_ACTIVATE handler places
+  // the focus): never taken back from another program, also when the events that tell of its
+  // loss are still on their way.
+  if (previous == 0 && state().active == 0) return nullptr;
+  if (!program_holds_focus() || !give_x_focus(target)) return nullptr;
   sync_focus();
   return to_hwnd(previous);
 }
 
-HWND GetFocus() { return to_hwnd(focused_window()); }
+HWND GetFocus() { return to_hwnd(known_focus_window()); }
 
-HWND GetActiveWindow() { return to_hwnd(top_level_of(focused_window())); }
+HWND GetActiveWindow() { return to_hwnd(state().active); }
 
 HWND SetActiveWindow(HWND hwnd) {
-  const Window previous = top_level_of(focused_window());
+  const Window previous = state().active;
   const Window top = top_level_of(to_xid(hwnd));
   if (top == 0 || previous == 0) return to_hwnd(previous);
-  if (top != previous) activate_window(top);
+  if (top != previous && program_holds_focus()) activate_window(top);
   return to_hwnd(previous);
 }
 

@@ -1,16 +1,19 @@
 // Focus and activation as the other user32 concerns drive them: the X input focus is the truth,
-// and WM_ACTIVATE / WM_SETFOCUS / WM_KILLFOCUS follow its changes.
+// the layer keeps what it last learnt of it (FocusIn / FocusOut, its own requests), and
+// WM_ACTIVATE / WM_SETFOCUS / WM_KILLFOCUS follow its changes.
 #pragma once
 
 #include <X11/Xlib.h>
 
 namespace tavolin::x11 {
 
-// The window of ours holding the X input focus, else 0 (asks the server).
-Window focused_window();
-
-// The focus window of ours as the last FocusIn / FocusOut left it (no request to the server).
+// The focus window of ours as the last FocusIn / FocusOut or our own request left it, else 0
+// (no request to the server).
 Window known_focus_window();
+
+// A window of ours holds the X input focus now (asks the server): checked before the program
+// moves the focus, so that it never takes it from another program.
+bool program_holds_focus();
 
 // Reads the X input focus and tells our windows what changed: WM_ACTIVATE (inactive) to the
 // top-level window that lost activation, WM_ACTIVATE (active) to the one that gained it, then

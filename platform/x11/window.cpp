@@ -144,7 +144,7 @@ void announce_destruction(const std::vector<Window>& subtree) {
 void hand_activation_to_owner(Window xid) {
   const WindowRecord* const record = find_window(xid);
   if (record == nullptr || record->parent != 0 || record->owner == 0) return;
-  if (top_level_of(focused_window()) != xid) return;
+  if (top_level_of(known_focus_window()) != xid) return;
   const WindowRecord* const owner = find_window(record->owner);
   if (owner != nullptr && (owner->style & WS_VISIBLE) != 0) activate_window(owner->xid);
 }

@@ -34,8 +34,6 @@ void place_window(Window xid, int x, int y, int width, int height) {
   note_geometry(xid, x, y, width, height);
 }
 
-bool program_holds_focus() { return focused_window() != 0; }
-
 // Maps a hidden window (WM_SHOWWINDOW first); a top-level window shown anew is activated unless
 // asked not to, one already showing only while the program holds the focus.
 void show_window(Window xid, bool activate) {

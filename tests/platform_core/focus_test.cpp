@@ -1,9 +1,11 @@
 // Focus and activation: showing activates, SetFocus moves the focus inside the program, and
-// never takes it back from another program; GetActiveWindow answers 0 as soon as another client
-// holds the focus.
-#include "tests/platform_core/test_support.h"
+// never takes it back from another program; GetFocus and GetActiveWindow answer from what the
+// layer has learnt, without asking the server, and answer 0 once the loop has read that
+// another client holds the focus.
+#include <gtest/gtest.h>  // before the X headers, whose macros clash with its names
 
-#include <gtest/gtest.h>
+#include "platform/x11/display.h"
+#include "tests/platform_core/test_support.h"
 
 using namespace core_test;
 
@@ -50,28 +52,47 @@ TEST_F(Focus, set_focus_moves_focus_to_a_child_while_the_program_holds_it) {
   EXPECT_TRUE(seen().empty()) << "focusing the focus window again changes nothing";
 }
 
-TEST_F(Focus, another_client_taking_the_focus_is_seen_at_once_and_kept) {
+TEST_F(Focus, another_client_taking_the_focus_is_seen_with_its_events_and_kept) {
   ShowWindow(top_.get(), SW_SHOW);
   SetFocus(child_.get());
   pump_for(std::chrono::milliseconds(20));
   seen().clear();
   Peer other({"take-focus"});
-  // No message pumped yet: the answer comes from the server.
-  EXPECT_EQ(GetActiveWindow(), nullptr);
-  EXPECT_EQ(GetFocus(), nullptr);
+  // Until the loop reads the events, the program answers what it knew, as a Windows thread
+  // does; moving the focus asks the server first, so nothing is taken back meanwhile.
+  EXPECT_EQ(GetFocus(), child_.get());
+  EXPECT_EQ(SetFocus(top_.get()), nullptr);
+  EXPECT_EQ(SetActiveWindow(top_.get()), top_.get());
   EXPECT_EQ(GetForegroundWindow(), other.window());
-  // SetFocus does not take it back.
-  EXPECT_EQ(SetFocus(child_.get()), nullptr);
-  EXPECT_EQ(GetForegroundWindow(), other.window());
-  EXPECT_EQ(GetActiveWindow(), nullptr);
-  EXPECT_EQ(SetActiveWindow(top_.get()), nullptr);
-  EXPECT_EQ(GetActiveWindow(), nullptr);
   // The loop tells the windows.
   ASSERT_TRUE(pump_until([&] { return count_seen(top_.get(), WM_ACTIVATE) == 1; }));
   EXPECT_EQ(LOWORD(last_seen(top_.get(), WM_ACTIVATE)->wParam), WA_INACTIVE);
   EXPECT_EQ(count_seen(child_.get(), WM_KILLFOCUS), 1);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), nullptr);
+  // SetFocus does not take it back.
+  EXPECT_EQ(SetFocus(child_.get()), nullptr);
+  EXPECT_EQ(SetActiveWindow(top_.get()), nullptr);
+  EXPECT_EQ(GetActiveWindow(), nullptr);
   pump_for(std::chrono::milliseconds(50));
   EXPECT_EQ(GetForegroundWindow(), other.window());
+}
+
+// What a timer tick asks of focus and size every 1/64 s: answered without a request to the
+// server (a round trip each on a remote display).
+TEST_F(Focus, asking_for_focus_activation_and_size_sends_no_request) {
+  ShowWindow(top_.get(), SW_SHOW);
+  SetFocus(child_.get());
+  pump_for(std::chrono::milliseconds(20));
+  Display* const dpy = tavolin::x11::display();
+  const unsigned long before = NextRequest(dpy);
+  EXPECT_EQ(GetFocus(), child_.get());
+  EXPECT_EQ(GetActiveWindow(), top_.get());
+  EXPECT_EQ(SetFocus(child_.get()), child_.get()) << "the focus window already";
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(child_.get(), &client));
+  EXPECT_EQ(client.right, 100);
+  EXPECT_EQ(NextRequest(dpy), before);
 }
 
 TEST_F(Focus, activation_moves_between_our_top_level_windows) {
