@@ -12,6 +12,13 @@ HWND WindowFromDC(HDC hdc);
 int GetDeviceCaps(HDC hdc, int index);
 
 // pixel formats and palettes (pixel_format.cpp)
+// A window offers the GLX configurations of its visual, and every window of the layer has the
+// same one (window_visual.h): the visual closest to a double-buffered RGBA format with a 24-bit
+// depth buffer and nothing more. ChoosePixelFormat answers the closest of those formats
+// (pixel_format.h): a request for buffers that visual lacks (stencil, alpha, accumulation) or
+// for more bits than the display has gets the closest format, never a refusal; 0 only when no
+// format has the pixel type and flags asked for (for a double-buffered RGBA request: when GLX
+// offers no double-buffered RGBA window format at all).
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd);
 BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* pfd);
 int GetPixelFormat(HDC hdc);

@@ -27,7 +27,6 @@ std::unordered_map<Window, std::unique_ptr<DeviceContext>>& dc_table() {
 }
 
 int count_bits(unsigned long mask) { return __builtin_popcountl(mask); }
-int lowest_bit(unsigned long mask) { return mask == 0 ? 0 : __builtin_ctzl(mask); }
 
 unsigned long channel(BYTE value, unsigned long mask) {
   const int bits = count_bits(mask);

@@ -94,6 +94,9 @@ XftDraw* dc_xft_draw(DeviceContext& dc);
 // The pixel value of a colour in the context's visual (true-colour and direct-colour visuals).
 unsigned long pixel_of(const DeviceContext& dc, COLORREF color);
 
+// Where a colour channel of a visual starts in its pixels: the lowest bit of its mask.
+inline int lowest_bit(unsigned long mask) { return mask == 0 ? 0 : __builtin_ctzl(mask); }
+
 // Shapes for the layer's own dialogs (draw.cpp): a filled ellipse inside a box, a filled polygon.
 void fill_ellipse(DeviceContext& dc, const RECT& box, COLORREF color);
 void fill_polygon(DeviceContext& dc, std::span<const POINT> corners, COLORREF color);

@@ -8,8 +8,10 @@
 #include "platform/x11/dc.h"
 #include "platform/x11/display.h"
 #include "platform/x11/gdi_objects.h"
+#include "platform/x11/window_visual.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <tuple>
 
@@ -20,14 +22,8 @@ struct XFreeDeleter {
   void operator()(void* p) const { XFree(p); }
 };
 
-int config_attribute(GLXFBConfig config, int attribute) {
-  int value = 0;
-  glXGetFBConfigAttrib(display(), config, attribute, &value);
-  return value;
-}
-
 BYTE as_byte(int value) { return static_cast<BYTE>(std::clamp(value, 0, 255)); }
-BYTE lowest_bit(unsigned long mask) { return mask == 0 ? 0 : static_cast<BYTE>(__builtin_ctzl(mask)); }
+BYTE shift_of(unsigned long mask) { return as_byte(lowest_bit(mask)); }
 
 PIXELFORMATDESCRIPTOR describe(GLXFBConfig config, const Visual& visual) {
   const auto get = [config](int attribute) { return config_attribute(config, attribute); };
@@ -42,11 +38,11 @@ PIXELFORMATDESCRIPTOR describe(GLXFBConfig config, const Visual& visual) {
   pfd.iPixelType = PFD_TYPE_RGBA;
   pfd.cColorBits = as_byte(get(GLX_BUFFER_SIZE));
   pfd.cRedBits = as_byte(get(GLX_RED_SIZE));
-  pfd.cRedShift = lowest_bit(visual.red_mask);
+  pfd.cRedShift = shift_of(visual.red_mask);
   pfd.cGreenBits = as_byte(get(GLX_GREEN_SIZE));
-  pfd.cGreenShift = lowest_bit(visual.green_mask);
+  pfd.cGreenShift = shift_of(visual.green_mask);
   pfd.cBlueBits = as_byte(get(GLX_BLUE_SIZE));
-  pfd.cBlueShift = lowest_bit(visual.blue_mask);
+  pfd.cBlueShift = shift_of(visual.blue_mask);
   pfd.cAlphaBits = as_byte(get(GLX_ALPHA_SIZE));
   if (pfd.cAlphaBits != 0) {
     // alpha sits above the highest colour channel of the pixel
@@ -88,29 +84,38 @@ PixelFormatList list_formats(const DeviceContext& dc) {
 
 bool has(DWORD flags, DWORD flag) { return (flags & flag) != 0; }
 
-bool meets(const PIXELFORMATDESCRIPTOR& format, const PIXELFORMATDESCRIPTOR& request) {
+// What a request cannot do without: its pixel type and every capability flag it asks for.
+bool serves(const PIXELFORMATDESCRIPTOR& format, const PIXELFORMATDESCRIPTOR& request) {
   DWORD required = request.dwFlags & (PFD_DRAW_TO_WINDOW | PFD_DRAW_TO_BITMAP | PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL);
   if (!has(request.dwFlags, PFD_DOUBLEBUFFER_DONTCARE)) required |= request.dwFlags & PFD_DOUBLEBUFFER;
   if (!has(request.dwFlags, PFD_STEREO_DONTCARE)) required |= request.dwFlags & PFD_STEREO;
-  const bool depth_counts = !has(request.dwFlags, PFD_DEPTH_DONTCARE);
-  return format.iPixelType == request.iPixelType && (format.dwFlags & required) == required &&
-         format.cColorBits >= request.cColorBits && format.cAlphaBits >= request.cAlphaBits &&
-         (!depth_counts || format.cDepthBits >= request.cDepthBits) &&
-         format.cStencilBits >= request.cStencilBits && format.cAccumBits >= request.cAccumBits &&
-         format.cAuxBuffers >= request.cAuxBuffers;
+  return format.iPixelType == request.iPixelType && (format.dwFlags & required) == required;
 }
 
-// Lower is closer; compared lexicographically.
+// The buffer sizes in the order they weigh: colour, depth, alpha, stencil, accumulation,
+// auxiliary buffers; depth counts for nothing under PFD_DEPTH_DONTCARE.
+std::array<int, 6> sizes(const PIXELFORMATDESCRIPTOR& pfd, bool depth_counts) {
+  return {pfd.cColorBits, depth_counts ? pfd.cDepthBits : 0, pfd.cAlphaBits, pfd.cStencilBits, pfd.cAccumBits,
+          pfd.cAuxBuffers};
+}
+
+// Lower is closer; compared in order: double buffering and stereo other than asked, the
+// sizes by which the format falls short of the request, then the sizes it has beyond it.
 auto distance(const PIXELFORMATDESCRIPTOR& format, const PIXELFORMATDESCRIPTOR& request) {
   const auto mismatch = [&](DWORD flag, DWORD dont_care) {
     return !has(request.dwFlags, dont_care) && has(format.dwFlags, flag) != has(request.dwFlags, flag);
   };
-  const int depth_surplus = has(request.dwFlags, PFD_DEPTH_DONTCARE) ? 0 : format.cDepthBits - request.cDepthBits;
+  const bool depth_counts = !has(request.dwFlags, PFD_DEPTH_DONTCARE);
+  const std::array<int, 6> have = sizes(format, depth_counts);
+  const std::array<int, 6> want = sizes(request, depth_counts);
+  std::array<int, 6> short_by{};
+  std::array<int, 6> beyond{};
+  for (std::size_t i = 0; i < have.size(); ++i) {
+    short_by[i] = std::max(0, want[i] - have[i]);
+    beyond[i] = std::max(0, have[i] - want[i]);
+  }
   return std::make_tuple(mismatch(PFD_DOUBLEBUFFER, PFD_DOUBLEBUFFER_DONTCARE),
-                         mismatch(PFD_STEREO, PFD_STEREO_DONTCARE), format.cColorBits - request.cColorBits,
-                         depth_surplus, format.cAlphaBits - request.cAlphaBits,
-                         format.cStencilBits - request.cStencilBits, format.cAccumBits - request.cAccumBits,
-                         format.cAuxBuffers - request.cAuxBuffers);
+                         mismatch(PFD_STEREO, PFD_STEREO_DONTCARE), short_by, beyond);
 }
 
 HGDIOBJ selected_palette(const DeviceContext& dc) {
@@ -122,7 +127,7 @@ HGDIOBJ selected_palette(const DeviceContext& dc) {
 int choose_pixel_format(std::span<const PIXELFORMATDESCRIPTOR> formats, const PIXELFORMATDESCRIPTOR& request) {
   int best = 0;
   for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (!meets(formats[i], request)) continue;
+    if (!serves(formats[i], request)) continue;
     if (best == 0 || distance(formats[i], request) < distance(formats[best - 1], request)) {
       best = static_cast<int>(i) + 1;
     }

@@ -3,41 +3,35 @@
 
 #include "platform/x11/display.h"
 
-#include <GL/glx.h>
-
 #include <X11/Xutil.h>
 
-#include <climits>
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace tavolin::x11 {
 namespace {
 
-int attribute(GLXFBConfig config, int name) {
-  int value = 0;
-  glXGetFBConfigAttrib(display(), config, name, &value);
-  return value;
-}
-
 bool fits(GLXFBConfig config, int default_depth) {
-  return attribute(config, GLX_X_RENDERABLE) && (attribute(config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) &&
-         (attribute(config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) &&
-         attribute(config, GLX_X_VISUAL_TYPE) == GLX_TRUE_COLOR &&
-         attribute(config, GLX_CONFIG_CAVEAT) == GLX_NONE && attribute(config, GLX_DOUBLEBUFFER) &&
-         attribute(config, GLX_DEPTH_SIZE) >= 24 && attribute(config, GLX_VISUAL_ID) != 0 &&
-         attribute(config, GLX_BUFFER_SIZE) == default_depth;
+  const auto get = [config](int attribute) { return config_attribute(config, attribute); };
+  return get(GLX_X_RENDERABLE) && (get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) && (get(GLX_RENDER_TYPE) & GLX_RGBA_BIT) &&
+         get(GLX_X_VISUAL_TYPE) == GLX_TRUE_COLOR && get(GLX_DOUBLEBUFFER) && get(GLX_VISUAL_ID) != 0 &&
+         get(GLX_BUFFER_SIZE) == default_depth;
 }
 
-// Lower is leaner: extra depth bits, then stencil, alpha, accumulation and samples.
-long surplus(GLXFBConfig config) {
-  return (attribute(config, GLX_DEPTH_SIZE) - 24) * 1'000'000L + attribute(config, GLX_STENCIL_SIZE) * 10'000L +
-         attribute(config, GLX_ALPHA_SIZE) * 1'000L +
-         (attribute(config, GLX_ACCUM_RED_SIZE) + attribute(config, GLX_ACCUM_ALPHA_SIZE)) * 10L +
-         attribute(config, GLX_SAMPLES);
+// Lower is closer, compared in order: a slow configuration, depth bits short of 24, extra
+// depth bits, then stencil, alpha, accumulation and samples.
+auto distance(GLXFBConfig config) {
+  const auto get = [config](int attribute) { return config_attribute(config, attribute); };
+  constexpr int kDepthBits = 24;
+  const int depth = get(GLX_DEPTH_SIZE);
+  return std::make_tuple(get(GLX_CONFIG_CAVEAT) != GLX_NONE, std::max(0, kDepthBits - depth),
+                         std::max(0, depth - kDepthBits), get(GLX_STENCIL_SIZE), get(GLX_ALPHA_SIZE),
+                         get(GLX_ACCUM_RED_SIZE) + get(GLX_ACCUM_ALPHA_SIZE), get(GLX_SAMPLES));
 }
 
-std::optional<VisualID> leanest_gl_visual() {
+std::optional<VisualID> closest_gl_visual() {
   int glx_error_base = 0;
   int glx_event_base = 0;
   if (!glXQueryExtension(display(), &glx_error_base, &glx_event_base)) return std::nullopt;
@@ -46,24 +40,20 @@ std::optional<VisualID> leanest_gl_visual() {
       glXGetFBConfigs(display(), default_screen(), &count), XFree);
   if (!configs) return std::nullopt;
   const int default_depth = DefaultDepth(display(), default_screen());
-  std::optional<VisualID> best;
-  long best_surplus = LONG_MAX;
+  std::optional<GLXFBConfig> best;
   for (int i = 0; i < count; ++i) {
     if (!fits(configs[i], default_depth)) continue;
-    const long s = surplus(configs[i]);
-    if (s < best_surplus) {
-      best_surplus = s;
-      best = static_cast<VisualID>(attribute(configs[i], GLX_VISUAL_ID));
-    }
+    if (!best || distance(configs[i]) < distance(*best)) best = configs[i];
   }
-  return best;
+  if (!best) return std::nullopt;
+  return static_cast<VisualID>(config_attribute(*best, GLX_VISUAL_ID));
 }
 
 WindowVisual choose() {
   Display* const dpy = display();
   const int screen = default_screen();
   const WindowVisual fallback{DefaultVisual(dpy, screen), DefaultDepth(dpy, screen), DefaultColormap(dpy, screen)};
-  const std::optional<VisualID> id = leanest_gl_visual();
+  const std::optional<VisualID> id = closest_gl_visual();
   if (!id || *id == XVisualIDFromVisual(fallback.visual)) return fallback;
 
   XVisualInfo wanted{};
@@ -78,6 +68,12 @@ WindowVisual choose() {
 }
 
 }  // namespace
+
+int config_attribute(GLXFBConfig config, int attribute) {
+  int value = 0;
+  glXGetFBConfigAttrib(display(), config, attribute, &value);
+  return value;
+}
 
 const WindowVisual& window_visual() {
   static const WindowVisual chosen = choose();

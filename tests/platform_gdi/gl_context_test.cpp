@@ -108,12 +108,52 @@ TEST_P(UnmeetableRequest, GivesNoFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, UnmeetableRequest,
-    testing::Values(Unmeetable{"depth_48", 0x21, PFD_TYPE_RGBA, 24, 48},
-                    Unmeetable{"colour_64", 0x21, PFD_TYPE_RGBA, 64, 24},
-                    Unmeetable{"colour_index", 0x21, PFD_TYPE_COLORINDEX, 8, 24},
+    testing::Values(Unmeetable{"colour_index", 0x21, PFD_TYPE_COLORINDEX, 8, 24},
                     Unmeetable{"stereo", 0x21 | PFD_STEREO, PFD_TYPE_RGBA, 24, 24},
                     Unmeetable{"bitmap", PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 24}),
     [](const testing::TestParamInfo<Unmeetable>& info) { return info.param.name; });
+
+// More bits than the display has are a wish: the closest format answers, as on Windows.
+TEST_F(GlContextTest, RequestsBeyondTheDisplayGetTheClosestFormat) {
+  const PIXELFORMATDESCRIPTOR viewer = viewer_descriptor();
+  const int closest = ChoosePixelFormat(dc, &viewer);
+  ASSERT_GT(closest, 0);
+  for (const auto& [colour, depth] : {std::pair{64, 24}, std::pair{24, 48}, std::pair{64, 64}}) {
+    PIXELFORMATDESCRIPTOR request = viewer;
+    request.cColorBits = static_cast<BYTE>(colour);
+    request.cDepthBits = static_cast<BYTE>(depth);
+    const int format = ChoosePixelFormat(dc, &request);
+    EXPECT_GT(format, 0) << colour << " colour, " << depth << " depth bits";
+    PIXELFORMATDESCRIPTOR described{};
+    DescribePixelFormat(dc, format, sizeof described, &described);
+    EXPECT_TRUE(described.dwFlags & PFD_DOUBLEBUFFER);
+  }
+}
+
+// On a 16-bit display (run on a server of its own): the viewer's request for 24 colour bits
+// gets the display's 16 with a 24-bit depth buffer, and the context draws.
+TEST_F(GlContextTest, SixteenBitDisplayServesTheViewersRequest) {
+  const PIXELFORMATDESCRIPTOR request = viewer_descriptor();
+  const int format = ChoosePixelFormat(dc, &request);
+  ASSERT_GT(format, 0);
+  PIXELFORMATDESCRIPTOR described{};
+  DescribePixelFormat(dc, format, sizeof described, &described);
+  EXPECT_EQ(described.cColorBits, 16);
+  EXPECT_EQ(described.cRedBits + described.cGreenBits + described.cBlueBits, 16);
+  EXPECT_GE(described.cDepthBits, 24);
+  EXPECT_TRUE(described.dwFlags & PFD_DOUBLEBUFFER);
+  const HGLRC context = set_up_viewer_context();
+  glViewport(0, 0, 120, 90);
+  glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  EXPECT_EQ(SwapBuffers(dc), TRUE);
+  glFinish();
+  const COLORREF shown = read_pixel(windows.child(), 60, 45);
+  EXPECT_NEAR(GetRValue(shown), 51, 8);  // 5, 6 and 5 bits per channel
+  EXPECT_NEAR(GetGValue(shown), 102, 4);
+  EXPECT_NEAR(GetBValue(shown), 153, 8);
+  EXPECT_EQ(wglDeleteContext(context), TRUE);
+}
 
 TEST_F(GlContextTest, PixelFormatIsSetOnce) {
   EXPECT_EQ(GetPixelFormat(dc), 0);

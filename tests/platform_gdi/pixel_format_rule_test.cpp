@@ -1,4 +1,5 @@
-// The pixel-format rule on made-up format lists: which format a request gets, and when none.
+// The pixel-format rule on made-up format lists: which format a request gets (the closest, as
+// on Windows, also when no format has all the bits asked for), and when none.
 #include "platform/x11/api_gdi32.h"
 #include "platform/x11/pixel_format.h"
 
@@ -65,20 +66,20 @@ const Case cases[] = {
      0, 0, 1},
     {"gdi_with_opengl_gets_single_buffer", PFD_SUPPORT_GDI | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 6},
     {"depth_dont_care_ignores_depth", 0x21 | PFD_DEPTH_DONTCARE, PFD_TYPE_RGBA, 24, 0, 48, 0, 0, 3},
-    // requests no format can meet
-    {"depth_above_every_format", 0x21, PFD_TYPE_RGBA, 24, 0, 48, 0, 0, 0},
-    {"colour_above_every_format", 0x21, PFD_TYPE_RGBA, 64, 0, 24, 0, 0, 0},
-    {"alpha_above_every_format", 0x21, PFD_TYPE_RGBA, 24, 16, 24, 0, 0, 0},
+    // more than any format has: the closest, never a refusal
+    {"depth_above_every_format_gets_the_deepest", 0x21, PFD_TYPE_RGBA, 24, 0, 48, 0, 0, 3},
+    {"colour_above_every_format_gets_the_most_colour", 0x21, PFD_TYPE_RGBA, 64, 0, 24, 0, 0, 2},
+    {"alpha_above_every_format_gets_the_most_alpha", 0x21, PFD_TYPE_RGBA, 24, 16, 24, 0, 0, 2},
+    {"stereo_with_stencil_gets_the_stereo_format", 0x21 | PFD_STEREO, PFD_TYPE_RGBA, 24, 0, 24, 8, 0, 5},
+    // a format that meets every size beats one that falls short of any
+    {"stencil_met_beats_exact_colour", 0x21, PFD_TYPE_RGBA, 24, 0, 24, 1, 0, 2},
+    // requests no format can serve: the pixel type or a flag
     {"colour_index_on_true_colour", 0x21, PFD_TYPE_COLORINDEX, 8, 0, 0, 0, 0, 0},
     {"gdi_with_double_buffer", 0x21 | PFD_SUPPORT_GDI, PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0},
     {"draw_to_bitmap", PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL, PFD_TYPE_RGBA, 24, 0, 0, 0, 0, 0},
-    {"stereo_with_stencil", 0x21 | PFD_STEREO, PFD_TYPE_RGBA, 24, 0, 24, 8, 0, 0},
 };
 
-class PixelFormatRule : public testing::TestWithParam<Case> {};
-
-TEST_P(PixelFormatRule, ChoosesExpectedFormat) {
-  const Case& c = GetParam();
+PIXELFORMATDESCRIPTOR request_of(const Case& c) {
   PIXELFORMATDESCRIPTOR request{};
   request.nSize = sizeof request;
   request.nVersion = 2;
@@ -89,11 +90,52 @@ TEST_P(PixelFormatRule, ChoosesExpectedFormat) {
   request.cDepthBits = c.depth;
   request.cStencilBits = c.stencil;
   request.cAccumBits = c.accum;
-  EXPECT_EQ(choose_pixel_format(formats, request), c.expected);
+  return request;
+}
+
+class PixelFormatRule : public testing::TestWithParam<Case> {};
+
+TEST_P(PixelFormatRule, ChoosesExpectedFormat) {
+  EXPECT_EQ(choose_pixel_format(formats, request_of(GetParam())), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, PixelFormatRule, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The formats of a 16-bit display (RGB 5-6-5), as GLX offers them there.
+const std::vector<PIXELFORMATDESCRIPTOR> formats_16_bit = {
+    descriptor({single, 16, 0, 0, 0, 0}),    // 1
+    descriptor({doubled, 16, 0, 0, 0, 0}),   // 2
+    descriptor({doubled, 16, 0, 16, 0, 0}),  // 3
+    descriptor({doubled, 16, 0, 24, 8, 0}),  // 4
+    descriptor({doubled, 16, 0, 24, 0, 0}),  // 5
+    descriptor({doubled, 16, 0, 32, 0, 0}),  // 6
+};
+
+const Case cases_16_bit[] = {
+    {"viewer_request_gets_16_colour_and_24_depth_bits", 0x21, PFD_TYPE_RGBA, 24, 0, 24, 0, 0, 5},
+    {"stencil_request", 0x21, PFD_TYPE_RGBA, 24, 0, 24, 8, 0, 4},
+    {"depth_16_request", 0x21, PFD_TYPE_RGBA, 16, 0, 16, 0, 0, 3},
+    {"depth_above_every_format_gets_the_deepest", 0x21, PFD_TYPE_RGBA, 24, 0, 48, 0, 0, 6},
+    {"no_depth_asked_gets_none", 0x21, PFD_TYPE_RGBA, 16, 0, 0, 0, 0, 2},
+    {"single_buffer_request", PFD_SUPPORT_OPENGL | PFD_SUPPORT_GDI, PFD_TYPE_RGBA, 24, 0, 24, 0, 0, 1},
+    {"alpha_asked_on_a_display_without_it", 0x21, PFD_TYPE_RGBA, 32, 8, 24, 0, 0, 5},
+};
+
+class PixelFormatRule16Bit : public testing::TestWithParam<Case> {};
+
+TEST_P(PixelFormatRule16Bit, ChoosesTheClosestFormat) {
+  EXPECT_EQ(choose_pixel_format(formats_16_bit, request_of(GetParam())), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, PixelFormatRule16Bit, testing::ValuesIn(cases_16_bit),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(PixelFormatRule, OnlySingleBufferedFormatsGiveZeroForADoubleBufferedRequest) {
+  const std::vector<PIXELFORMATDESCRIPTOR> single_only = {descriptor({single, 24, 0, 24, 0, 0}),
+                                                          descriptor({single, 16, 0, 16, 0, 0})};
+  EXPECT_EQ(choose_pixel_format(single_only, request_of({"viewer", 0x21, PFD_TYPE_RGBA, 24, 0, 24, 0, 0, 0})), 0);
+}
 
 TEST(PixelFormatRule, NoFormatsGiveZero) {
   PIXELFORMATDESCRIPTOR request{};

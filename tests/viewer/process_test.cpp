@@ -91,11 +91,12 @@ struct Ready {
   Clock::time_point at;
   Screenshot shot;
 };
-std::optional<Ready> WaitUntilReady(XConnection& x, int banner_left, int banner_top) {
+// The banner matches within `banner_tolerance` (a 16-bit display rounds its colours).
+std::optional<Ready> WaitUntilReady(XConnection& x, int banner_left, int banner_top, double banner_tolerance = 3.0) {
   const auto window = x.WaitForWindow(kCaption, 30s);
   if (!window.has_value()) return std::nullopt;
   const auto banner = WaitForShot(x, 30s, [&](const Screenshot& shot) {
-    return BannerDifference(shot, banner_left, banner_top, tavolin::assets::banner_medium()) < 3.0;
+    return BannerDifference(shot, banner_left, banner_top, tavolin::assets::banner_medium()) < banner_tolerance;
   });
   if (!banner.has_value()) return std::nullopt;
   auto still = WaitUntilStill(x, 30s);
@@ -304,6 +305,32 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
     // The turns do not paint over the banner (checked while it cannot yet have gone).
     EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
   }
+  SendCloseRequest(x, ready->window);
+  EXPECT_EQ(program.WaitForExit(5s), 0);
+}
+
+// A 16-bit display (5-6-5): the viewer takes the closest pixel format, 16 colour bits with a
+// 24-bit depth buffer, and shows the panorama.
+TEST(ViewerProcessDepth16, ShowsThePanorama) {
+  Program program(g_program, "/S");
+  XConnection x;
+  const auto ready = WaitUntilReady(x, 207, 344, 8.0);
+  ASSERT_TRUE(ready.has_value()) << "no first frame with the banner";
+  EXPECT_TRUE(x.TopLevelWindows("Fatal Error In Tavolin").empty());
+  ExpectViewerWindow(x, ready->window, 1024, 768);
+  viewer_process::SavePng(Png("viewer_16_bit"));
+  // The sky of the panorama over the top of the screen, not the clear colour.
+  double red = 0;
+  double blue = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x_pixel = 0; x_pixel < 1024; ++x_pixel) {
+      red += ready->shot.At(x_pixel, y)[0];
+      blue += ready->shot.At(x_pixel, y)[2];
+    }
+  }
+  const double pixels = 200.0 * 1024;
+  EXPECT_GT(blue / pixels, 100.0);
+  EXPECT_GT(blue, red);
   SendCloseRequest(x, ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }

@@ -194,9 +194,14 @@ Screenshot XConnection::Shoot() {
     for (int x = 0; x < shot.width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       std::uint8_t* out = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-      out[0] = static_cast<std::uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-      out[1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
-      out[2] = static_cast<std::uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+      // channels of any width (5-6-5 on a 16-bit display) scaled to 8 bits
+      const auto channel = [pixel](unsigned long mask) {
+        const int shift = __builtin_ctzl(mask);
+        return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+      };
+      out[0] = channel(image->red_mask);
+      out[1] = channel(image->green_mask);
+      out[2] = channel(image->blue_mask);
     }
   }
   XDestroyImage(image);
