@@ -70,16 +70,16 @@ TEST(FormLifecycle, ResizeComesOnceForEachChangeOfSizeWhileShown) {
   EXPECT_DOUBLE_EQ(form.Width(), 200 * 15);
 }
 
-TEST(FormLifecycle, PlaceAndSizeAreTwipsRoundedToWholePixels) {
+TEST(FormLifecycle, PlaceAndSizeAreTwipsWithTheFractionOfAPixelDropped) {
   EventLog log;
   RecordingForm form(plain_form(), log);
   form.Move(1507.5, 1492.5, 3007.5, 2992.5);  // 100.5, 99.5, 200.5, 199.5 pixels
   RECT outer{};
   GetWindowRect(form.hWnd(), &outer);
   EXPECT_EQ(outer.left, 100);
-  EXPECT_EQ(outer.top, 100);
+  EXPECT_EQ(outer.top, 99);
   EXPECT_EQ(outer.right - outer.left, 200);
-  EXPECT_EQ(outer.bottom - outer.top, 200);
+  EXPECT_EQ(outer.bottom - outer.top, 199);
 }
 
 TEST(FormLifecycle, UnloadWithCancelKeepsTheFormLoaded) {

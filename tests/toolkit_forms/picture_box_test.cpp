@@ -129,7 +129,8 @@ struct PlaceCase {
 
 class PictureBoxPlaces : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(PictureBoxPlaces, FractionalPlacesLieOnTheNearestPixelHalvesToEven) {
+// Pixels are rounded to the nearest, halves to even; twips lose their fraction of a pixel.
+TEST_P(PictureBoxPlaces, FractionalPlacesFallOnThePixelGrid) {
   const PlaceCase& c = GetParam();
   EventLog log;
   class OneBox : public RecordingForm {
@@ -153,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     Grid, PictureBoxPlaces,
     ::testing::Values(PlaceCase{toolkit::ScaleMode::Pixels, 75.5, 74.5, 10.5, 11.5, RECT{76, 74, 86, 86}},
                       PlaceCase{toolkit::ScaleMode::Pixels, -5, 187.25, 650, 290, RECT{-5, 187, 645, 477}},
-                      PlaceCase{toolkit::ScaleMode::Twips, 1132.5, 1117.5, 157.5, 172.5, RECT{76, 74, 86, 86}},
+                      PlaceCase{toolkit::ScaleMode::Twips, 1132.5, 1117.5, 157.5, 172.5, RECT{75, 74, 85, 85}},
+                      PlaceCase{toolkit::ScaleMode::Twips, 1139, 1124, 164, 179, RECT{75, 74, 85, 85}},
                       PlaceCase{toolkit::ScaleMode::Twips, 0, 0, 2280, 1680, RECT{0, 0, 152, 112}}));
 
 class ScaledBox : public RecordingForm {
