@@ -77,15 +77,6 @@ void set_protocols(Window xid) {
 // What a window manager needs to know of a top-level window before it is mapped.
 void describe_top_level(const WindowRecord& record) {
   Display* const dpy = display();
-  XSizeHints size_hints{};
-  size_hints.flags = USPosition | USSize | PWinGravity;
-  size_hints.x = record.x;
-  size_hints.y = record.y;
-  size_hints.width = std::max(1, record.width);
-  size_hints.height = std::max(1, record.height);
-  size_hints.win_gravity = StaticGravity;  // the X window is the client area: place it exactly
-  XSetWMNormalHints(dpy, record.xid, &size_hints);
-
   XWMHints wm_hints{};
   wm_hints.flags = InputHint | StateHint;
   wm_hints.input = True;
@@ -302,7 +293,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     // Owned by another program's window (a screen-saver host's): the window manager learns
     // the owner too; activation stays among our own windows.
     if (stored.owner == 0 && parent != nullptr && IsWindow(parent)) XSetTransientForHint(display(), xid, to_xid(parent));
-    apply_decorations(stored);
+    apply_frame_hints(stored);
     apply_net_wm_state(stored);
     if (stored.big_icon != nullptr) apply_window_icons(xid, stored.big_icon, nullptr);
   }
@@ -393,7 +384,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       const LONG_PTR previous = static_cast<LONG>(record->style);
       record->style = static_cast<DWORD>(value);
       if (record->parent == 0) {
-        apply_decorations(*record);
+        apply_frame_hints(*record);
         apply_net_wm_state(*record);
       }
       return previous;

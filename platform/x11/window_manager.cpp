@@ -4,7 +4,9 @@
 #include "platform/x11/window_manager.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -88,17 +90,43 @@ void apply_net_wm_state(WindowRecord& record) {
   record.net_wm_state = wanted;
 }
 
-void apply_decorations(const WindowRecord& record) {
-  ErrorTrap trap;
+void apply_frame_hints(const WindowRecord& record) {
+  // Motif's flags, functions and decorations.
+  constexpr long kFunctionsGiven = 1, kDecorationsGiven = 2;
+  constexpr long kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32;
+  constexpr long kBorder = 2, kResizeHandles = 4, kTitle = 8, kMenu = 16, kMinimizeButton = 32, kMaximizeButton = 64;
+  const auto with = [&record](DWORD style, long value) { return (record.style & style) != 0 ? value : 0; };
+  std::array<long, 5> hints{kDecorationsGiven, 0, 0, 0, 0};
   if (has_caption(record.style)) {
-    XDeleteProperty(display(), record.xid, atom("_MOTIF_WM_HINTS"));
-    return;
+    hints[0] |= kFunctionsGiven;
+    hints[1] = kMove | with(WS_THICKFRAME, kResize) | with(WS_MINIMIZEBOX, kMinimize) |
+               with(WS_MAXIMIZEBOX, kMaximize) | with(WS_SYSMENU, kClose);
+    hints[2] = kBorder | kTitle | with(WS_THICKFRAME, kResizeHandles) | with(WS_SYSMENU, kMenu) |
+               with(WS_MINIMIZEBOX, kMinimizeButton) | with(WS_MAXIMIZEBOX, kMaximizeButton);
   }
-  // flags: decorations given; decorations: none.
-  const std::array<long, 5> hints{2, 0, 0, 0, 0};
-  XChangeProperty(display(), record.xid, atom("_MOTIF_WM_HINTS"), atom("_MOTIF_WM_HINTS"), 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(hints.data()),
-                  static_cast<int>(hints.size()));
+  {
+    ErrorTrap trap;
+    XChangeProperty(display(), record.xid, atom("_MOTIF_WM_HINTS"), atom("_MOTIF_WM_HINTS"), 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(hints.data()), static_cast<int>(hints.size()));
+  }
+  apply_size_hints(record, record.x, record.y, record.width, record.height);
+}
+
+void apply_size_hints(const WindowRecord& record, int x, int y, int width, int height) {
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize | PWinGravity;
+  hints.x = x;
+  hints.y = y;
+  hints.width = std::max(1, width);
+  hints.height = std::max(1, height);
+  hints.win_gravity = StaticGravity;  // the X window is the client area: place it exactly
+  if ((record.style & WS_THICKFRAME) == 0) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = hints.width;
+    hints.min_height = hints.max_height = hints.height;
+  }
+  ErrorTrap trap;
+  XSetWMNormalHints(display(), record.xid, &hints);
 }
 
 void request_active_window(Window xid) { send_to_root(xid, "_NET_ACTIVE_WINDOW", 1, CurrentTime, 0, 0); }

@@ -18,6 +18,7 @@ WPARAM size_kind(const WindowRecord& record) {
 // Asks X for a place and size (X needs at least 1 x 1; the record keeps what was asked).
 void request_geometry(WindowRecord& record, int x, int y, int width, int height) {
   Display* const dpy = display();
+  if (record.parent == 0) apply_size_hints(record, x, y, width, height);
   record.configure_serial = NextRequest(dpy);
   ErrorTrap trap;  // a foreign parent may be gone
   XMoveResizeWindow(dpy, record.xid, x, y, static_cast<unsigned>(std::max(1, width)),

@@ -142,6 +142,30 @@ TEST_F(ShellProcess, SettingsWindowShowsUntilClosed) {
   }
 }
 
+// Under a window manager (the tests' minimal one): the fixed single border without minimise or
+// maximise buttons is told as a fixed size and as Motif functions (move, close) and
+// decorations (border, title, menu).
+TEST_F(ShellProcess, SettingsWindowTellsTheWindowManagerItsFixedFrame) {
+  ChildProcess manager({CORE_PEER, "window-manager"}, {}, true);
+  ASSERT_EQ(manager.read_line(window_appears), "ready");
+  auto settings = tavolin({"/C"});
+  const Window window = viewable_top_level(caption, window_appears);
+  ASSERT_NE(window, 0u) << "no settings window";
+  const SizeHints size = x_.size_hints(window);
+  EXPECT_TRUE(size.has_minimum && size.has_maximum) << "a fixed size";
+  EXPECT_EQ(size.min_width, 650);
+  EXPECT_EQ(size.max_width, 650);
+  EXPECT_EQ(size.min_height, 241);
+  EXPECT_EQ(size.max_height, 241);
+  const std::vector<long> motif = x_.longs(window, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_EQ(motif[0], 1 | 2) << "functions and decorations given";
+  EXPECT_EQ(motif[1], 4 | 32) << "move and close; no resize, minimise or maximise";
+  EXPECT_EQ(motif[2], 2 | 8 | 16) << "border, title and menu; no resize handles or buttons";
+  x_.send_delete_window(window);
+  EXPECT_TRUE(settings->wait_for_exit(at_once).has_value());
+}
+
 TEST_F(ShellProcess, TwoSettingsWindowsMayShowAtOnce) {
   auto first = tavolin({"/C"});
   ASSERT_NE(viewable_top_level(caption, window_appears), 0u);

@@ -97,6 +97,36 @@ Window XInspector::transient_for(Window window) {
   return XGetTransientForHint(display_, window, &owner) != 0 ? owner : 0;
 }
 
+SizeHints XInspector::size_hints(Window window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  SizeHints result;
+  if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return result;
+  result.has_minimum = (hints.flags & PMinSize) != 0;
+  result.has_maximum = (hints.flags & PMaxSize) != 0;
+  result.min_width = hints.min_width;
+  result.min_height = hints.min_height;
+  result.max_width = hints.max_width;
+  result.max_height = hints.max_height;
+  return result;
+}
+
+std::vector<long> XInspector::longs(Window window, const std::string& property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32) values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
+    XFree(data);
+  }
+  return values;
+}
+
 void XInspector::send_delete_window(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

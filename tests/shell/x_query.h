@@ -1,6 +1,7 @@
 // What the shell's process tests see of the display, through a connection of their own:
 // top-level windows by caption, geometry and map state, children, close requests, the
-// maps that happen while something runs, and the screen's resource database.
+// hints for a window manager, the maps that happen while something runs, and the screen's
+// resource database.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,13 @@ struct _XDisplay;
 namespace shell_test {
 
 using Window = unsigned long;  // an X window id
+
+// What WM_NORMAL_HINTS tell a window manager of a window's size.
+struct SizeHints {
+  bool has_minimum = false;
+  bool has_maximum = false;
+  int min_width = 0, min_height = 0, max_width = 0, max_height = 0;
+};
 
 struct WindowInfo {
   int x = 0;  // relative to the parent
@@ -44,6 +52,10 @@ class XInspector {
   // WM_TRANSIENT_FOR (0 for none).
   Window focus();
   Window transient_for(Window window);
+
+  SizeHints size_hints(Window window);
+  // A property of 32-bit items (_MOTIF_WM_HINTS), empty when the window has none.
+  std::vector<long> longs(Window window, const std::string& property);
 
   // A WM_PROTOCOLS / WM_DELETE_WINDOW client message, as a host's close request.
   void send_delete_window(Window window);
