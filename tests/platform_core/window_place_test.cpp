@@ -154,14 +154,17 @@ TEST_F(WindowPlace, tool_window_skips_taskbar_and_pager_also_when_set_later) {
   EXPECT_TRUE(has_state(plain.get(), "_NET_WM_STATE_SKIP_TASKBAR"));
 }
 
-TEST_F(WindowPlace, borderless_windows_ask_for_no_decorations) {
+TEST_F(WindowPlace, borderless_windows_ask_for_no_decorations_captioned_ones_for_a_title) {
   OwnedWindow borderless = make_top_level(0, 0, 10, 10, WS_POPUP);
   const auto hints = read_property(borderless.get(), "_MOTIF_WM_HINTS", AnyPropertyType);
   ASSERT_EQ(hints.size(), 5u);
   EXPECT_EQ(hints[0], 2u);
   EXPECT_EQ(hints[2], 0u);
   OwnedWindow captioned = make_top_level(0, 0, 10, 10, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU);
-  EXPECT_TRUE(read_property(captioned.get(), "_MOTIF_WM_HINTS", AnyPropertyType).empty());
+  const auto frame = read_property(captioned.get(), "_MOTIF_WM_HINTS", AnyPropertyType);
+  ASSERT_EQ(frame.size(), 5u);
+  EXPECT_EQ(frame[0], 3u) << "functions and decorations";
+  EXPECT_EQ(frame[2] & 8u, 8u) << "a title";
 }
 
 TEST_F(WindowPlace, every_window_takes_part_in_the_delete_protocol) {
