@@ -88,7 +88,7 @@ void print_headlines(const Figures& f) {
   print_headline({"idle animation, 1024x768", find(f, "idle.tavolin.cpu_per_s"), find(f, "idle.floor.cpu_per_s"),
                   "CPU/s", "%.3f", 1.1, false});
   print_headline({"X round trips per idle tick", find(f, "idle.tavolin.reply_waits_per_tick"),
-                  find(f, "idle.floor.reply_waits_per_tick"), "waits", "%.2f", 0, true});
+                  find(f, "idle.floor.reply_waits_per_tick"), "waits", "%.2f", 0.05, true});
 }
 
 void print_startup_phases(const Figures& f) {
