@@ -148,6 +148,7 @@ TEST_F(ShellProcess, SettingsWindowShowsUntilClosed) {
 TEST_F(ShellProcess, SettingsWindowTellsTheWindowManagerItsFixedFrame) {
   ChildProcess manager({CORE_PEER, "window-manager"}, {}, true);
   ASSERT_EQ(manager.read_line(window_appears), "ready");
+  ASSERT_TRUE(x_.window_manager_running());
   auto settings = tavolin({"/C"});
   const Window window = viewable_top_level(caption, window_appears);
   ASSERT_NE(window, 0u) << "no settings window";
@@ -164,6 +165,10 @@ TEST_F(ShellProcess, SettingsWindowTellsTheWindowManagerItsFixedFrame) {
   EXPECT_EQ(motif[2], 2 | 8 | 16) << "border, title and menu; no resize handles or buttons";
   x_.send_delete_window(window);
   EXPECT_TRUE(settings->wait_for_exit(at_once).has_value());
+  // The next test starts without a window manager.
+  manager.close_stdin();
+  EXPECT_TRUE(manager.wait_for_exit(at_once).has_value());
+  EXPECT_TRUE(eventually([&] { return !x_.window_manager_running(); }, at_once));
 }
 
 TEST_F(ShellProcess, TwoSettingsWindowsMayShowAtOnce) {

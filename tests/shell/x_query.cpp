@@ -111,6 +111,12 @@ SizeHints XInspector::size_hints(Window window) {
   return result;
 }
 
+bool XInspector::window_manager_running() {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, root(), &attributes) != 0 &&
+         (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 std::vector<long> XInspector::longs(Window window, const std::string& property) {
   Atom type = None;
   int format = 0;

@@ -54,6 +54,8 @@ class XInspector {
   Window transient_for(Window window);
 
   SizeHints size_hints(Window window);
+  // A client holds SubstructureRedirect on the root window.
+  bool window_manager_running();
   // A property of 32-bit items (_MOTIF_WM_HINTS), empty when the window has none.
   std::vector<long> longs(Window window, const std::string& property);
 
