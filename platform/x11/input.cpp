@@ -9,6 +9,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
@@ -98,8 +99,8 @@ struct InputState {
 };
 
 InputState& input() {
-  static InputState state;
-  return state;
+  static NeverDestroyed<InputState> state;
+  return state.get();
 }
 
 void append_utf8(std::string& out, char32_t code_point) {

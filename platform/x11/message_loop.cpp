@@ -9,6 +9,7 @@
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -34,8 +35,8 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue state;
-  return state;
+  static NeverDestroyed<Queue> state;
+  return state.get();
 }
 
 bool passes_filter(HWND hwnd, UINT message, HWND filter, UINT min, UINT max) {

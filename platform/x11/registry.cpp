@@ -5,6 +5,7 @@
 // there; names of keys and values are compared without regard to case, as on Windows.
 #include "platform/x11/api_advapi32.h"
 #include "platform/x11/paths.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -332,8 +333,8 @@ class KeyTable {
 };
 
 KeyTable& open_keys() {
-  static KeyTable table;
-  return table;
+  static tavolin::x11::NeverDestroyed<KeyTable> table;
+  return table.get();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <ctime>
 #include <vector>
@@ -34,8 +35,8 @@ struct Timers {
 };
 
 Timers& timers() {
-  static Timers state;
-  return state;
+  static NeverDestroyed<Timers> state;
+  return state.get();
 }
 
 std::int64_t now_nanoseconds() {

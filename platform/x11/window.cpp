@@ -10,6 +10,7 @@
 #include "platform/x11/window_manager.h"
 #include "platform/x11/window_table.h"
 #include "platform/x11/window_visual.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -40,8 +41,8 @@ struct Tables {
 };
 
 Tables& tables() {
-  static Tables state;
-  return state;
+  static NeverDestroyed<Tables> state;
+  return state.get();
 }
 
 std::string lower_case(std::string text) {
