@@ -213,6 +213,8 @@ struct ExtremeDib {
   std::vector<Probe> probes;
 };
 
+void PrintTo(const ExtremeDib& c, std::ostream* out) { *out << c.name; }
+
 class ExtremeDibTest : public PartialDibTest, public testing::WithParamInterface<ExtremeDib> {};
 
 TEST_P(ExtremeDibTest, DrawsWhatIsInViewAndNothingElse) {
@@ -257,6 +259,8 @@ struct ExtremeRect {
   RECT rect;
   std::vector<Probe> probes;
 };
+
+void PrintTo(const ExtremeRect& c, std::ostream* out) { *out << c.name; }
 
 class ExtremeRectTest : public DrawingTest, public testing::WithParamInterface<ExtremeRect> {};
 

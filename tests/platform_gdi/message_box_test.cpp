@@ -222,6 +222,8 @@ struct Placement {
   bool over_owner;  // else over the screen
 };
 
+void PrintTo(const Placement& c, std::ostream* out) { *out << c.name; }
+
 class MessageBoxPlacement : public testing::TestWithParam<Placement> {};
 
 TEST_P(MessageBoxPlacement, CentredOverOwnerOrScreenAndWhollyOnIt) {

@@ -321,6 +321,8 @@ struct LongEntry {
   bool kept;
 };
 
+void PrintTo(const LongEntry& c, std::ostream* out) { *out << c.name; }
+
 class LongPassphrase : public PasswordDialog, public ::testing::WithParamInterface<LongEntry> {};
 
 TEST_P(LongPassphrase, IsKeptWholeOrRefusedVisibly) {

@@ -115,6 +115,8 @@ struct Unreadable {
   bool root_reads_it = false;
 };
 
+void PrintTo(const Unreadable& c, std::ostream* out) { *out << c.name; }
+
 class UnreadableFile : public PasswordStore, public ::testing::WithParamInterface<Unreadable> {};
 
 TEST_P(UnreadableFile, MatchesNothing) {

@@ -199,6 +199,8 @@ struct WidePalette {
   int error;
 };
 
+void PrintTo(const WidePalette& c, std::ostream* out) { *out << static_cast<int>(c.colour_bits) << " bits"; }
+
 class WiderPaletteFormat : public SetupPaletteTest, public ::testing::WithParamInterface<WidePalette> {};
 
 TEST_P(WiderPaletteFormat, FailsBeforeAnyPalette) {
