@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The Wine stage of the tests: runs the Windows build (build-win, made by tools/test.sh)
 # under Wine on a virtual X server of its own, in a fresh Wine prefix in a temporary folder:
-# the Windows-side GoogleTest program, then the program itself (tests/wine/program_test.sh).
-#   tools/test-wine.sh [build-win]
+# the Windows-side GoogleTest program, then the program itself (tests/wine/program_test.sh),
+# which also checks the resources of further .scr files given (the 32-bit one).
+#   tools/test-wine.sh [build-win [other.scr ...]]
 # Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win}
+[ $# -gt 0 ] && shift
 
-if [ -z "${DISPLAY_FOR_WINE_STAGE:-}" ]; then
+if [ -z "${TAVOLIN_WINE_ON_XVFB:-}" ]; then
   # Again, on an X server of its own.
-  exec env DISPLAY_FOR_WINE_STAGE=1 tools/with-xvfb --screen 1024x768x24 --dpi 96 -- "$0" "$build"
+  exec env TAVOLIN_WINE_ON_XVFB=1 tools/with-xvfb --screen 1024x768x24 --dpi 96 -- "$0" "$build" "$@"
 fi
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tavolin-wineprefix.XXXXXX")
@@ -34,5 +36,5 @@ status=${PIPESTATUS[0]}
 [ "$status" -eq 0 ] || { echo "Windows-side tests failed ($status)"; exit 1; }
 
 echo "The program under Wine"
-tests/wine/program_test.sh "$build"
+tests/wine/program_test.sh "$build" "$@"
 echo "Wine stage: $((SECONDS - start)) s"

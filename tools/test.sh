@@ -28,12 +28,12 @@ cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-win -j "$jobs"
 
-step "Windows build under Wine"
-tools/test-wine.sh build-win
-
 step "Windows cross-build (MinGW-w64, i686): the program, compiled and linked"
 cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 cmake --build build-win32 -j "$jobs" --target tavolin
+
+step "Windows build under Wine (and the 32-bit file's resources)"
+tools/test-wine.sh build-win build-win32/shell/tavolin.scr
 
 step "all green"

@@ -3,7 +3,7 @@
 # topmost, off the task bar, the banner and its end, the panorama drawn, keys, the help
 # picture, the ways it ends, a second /S, another program taking the foreground), /C, /P in
 # a host window of another process, /A without the password services.
-#   program_test.sh <Windows build folder>
+#   program_test.sh <Windows build folder> [other .scr files whose resources to check]
 # Runs on the X server and in the Wine prefix that tools/test-wine.sh sets up. Windows state
 # is read through the probe (tavolin_wine_probe.exe), the screen through X tools; keys go in
 # with xdotool. Every wait has a generous limit: a loaded machine can take seconds to show
@@ -11,6 +11,8 @@
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
+shift
+more_artefacts=("$@")
 program=$build/shell/tavolin.scr
 probe_program=$build/tests/wine/tavolin_wine_probe.exe
 host_program=$build/tests/wine/tavolin_wine_host.exe
@@ -59,6 +61,7 @@ equal() { [ "$1" = "$2" ] || { echo "        got [$1], expected [$2]"; return 1;
 start() {
   local -n pid_of=$1
   shift
+  started_at=$(date +%s.%N)
   wine "$@" >"$work/$(basename "$1").out" 2>/dev/null &
   pid_of=$!
   started+=("$pid_of")
@@ -76,32 +79,39 @@ ends_within() {
   exit_status=$?
 }
 
-# The visible top-level window with the program's caption: its handle in $window, the
-# probe's answer about it in $window_info.
-visible_window() {
-  window=$(probe find "$caption" | field hwnd)
-  [ -n "$window" ] && [ "$window" != 0 ] || return 1
-  window_info=$(probe window "$window")
-  [ "$(field visible <<<"$window_info")" = 1 ]
+# The visible top-level window with the program's caption, waited for: its handle in
+# $window, the probe's answer about it in $window_info.
+# $first_sight holds the window's tree at the moment it showed, $shown_after the seconds from
+# the last start to then.
+window_shows() {
+  first_sight=$(probe wait "$caption" 60)
+  shown_after=$(awk -v start="$started_at" -v now="$(date +%s.%N)" 'BEGIN { printf "%.1f", now - start }')
+  window=$(field hwnd <<<"$first_sight")
+  [ -n "$window" ] && window_info=$(probe window "$window")
 }
-# The viewer's window once it covers the screen.
-viewer_shown() { visible_window && [ "$(field rect <<<"$window_info")" = "0 0 1024 768" ]; }
+# The viewer's window, once shown over the whole screen.
+viewer_shows() {
+  window_shows || return 1
+  covers_screen() { window_info=$(probe window "$window") && [ "$(field rect <<<"$window_info")" = "0 0 1024 768" ]; }
+  eventually 20 covers_screen
+}
 # The child windows of a window (hwnd class visible x y w h).
 children() { probe children "$1" | awk '$1 == "child" { $1 = ""; print substr($0, 2) }'; }
-# The viewer's drawing surface: its child that covers the whole screen.
-drawing_surface() { children "$window" | awk '$6 == 1024 && $7 == 768 { print $1; exit }'; }
-visible_children_of() { children "$1" | awk '$3 == 1 { print $4, $5, $6, $7 }'; }
+# The places of the visible windows at one depth below a window (0: its children).
+visible_at_depth() { probe tree "$1" | awk -v depth="$2" '$1 == depth && $5 == 1 { print $6, $7, $8, $9 }'; }
+visible_children_of() { visible_at_depth "$1" 0; }
 help_picture() { children "$window" | awk '$6 == 650 { print $3, $4, $5, $6, $7; exit }'; }
 
 # Wine draws OpenGL of a child window offscreen: into an X window of the child's size inside
 # a 1x1 window at -1,-1. The screen-sized one is the viewer's drawing surface.
 gl_window() { xwininfo -root -tree | awk '/ 1024x768\+0\+0 +\+-1\+-1/ { print $1; exit }'; }
-capture() { import -window "$(gl_window)" "$work/$1.png" 2>/dev/null; }
+# As PPM, which is quick to write (PNG takes seconds on a loaded machine).
+capture() { import -window "$(gl_window)" "$work/$1.ppm" 2>/dev/null; }
 # Pixels that differ between two captures.
-differing() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1; }
+differing() { compare -metric AE "$work/$1.ppm" "$work/$2.ppm" null: 2>&1 | cut -d' ' -f1; }
 not_blank() {
   local spread
-  spread=$(convert "$work/$1.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
+  spread=$(convert "$work/$1.ppm" -colorspace gray -format '%[fx:standard_deviation]' info:)
   awk -v s="$spread" 'BEGIN { exit !(s > 0.02) }' || { echo "        spread $spread"; return 1; }
 }
 # Keys go to the X window with the focus, and without a window manager the focus stays
@@ -125,18 +135,41 @@ case_header() {
   echo "- $*"
 }
 
+# --- the shipped files ---
+
+for artefact in "$program" "${more_artefacts[@]}"; do
+  case_header "$artefact: resources, no debug information"
+  resources=$(probe resources "$artefact")
+  check "version 1.0.0.3" equal "$(field version <<<"$resources") $(field file_version <<<"$resources")" \
+    "1.0.0.3 1.0.0.3"
+  check "product name" equal "$(field product <<<"$resources")" "$title"
+  check "description" equal "$(field description <<<"$resources")" "$caption"
+  check "string 1, the name Windows lists" equal "$(field string1 <<<"$resources")" "$caption"
+  check "the 48x48 icon" equal "$(field icons <<<"$resources")" "48x48"
+  check "no debug information" equal "$(x86_64-w64-mingw32-objdump -h "$artefact" | grep -c '\.debug')" 0
+done
+
 # --- /S ---
 
 case_header "/S: the viewer over the whole screen, its banner, drawing, keys and help picture"
 start viewer "$program" /S
-if eventually 60 viewer_shown; then
+if viewer_shows; then
+  # The banner goes 5 s after the load, and the load takes seconds under Wine: it is looked
+  # for in the window as first seen, when that was early enough.
+  banner_at_first_sight() {
+    [ "$(awk '$1 == 1 && $2 == "child" && $5 == 1 { print $6, $7, $8, $9 }' <<<"$first_sight")" = "207 344 610 80" ]
+  }
+  if awk -v s="$shown_after" 'BEGIN { exit !(s < 4) }'; then
+    check "the banner shows, centred (window seen after $shown_after s)" banner_at_first_sight
+  else
+    echo "  skip  the banner at the start: the window showed only after $shown_after s"
+  fi
   check "window over the whole screen" true
   check "topmost" equal "$(field topmost <<<"$window_info")" 1
   check "not on the task bar (tool window)" equal \
     "$(field toolwindow <<<"$window_info") $(field appwindow <<<"$window_info")" "1 0"
-  surface=$(drawing_surface)
-  check "the banner shows, centred" equal "$(visible_children_of "$surface")" "207 344 610 80"
-  banner_gone() { [ -z "$(visible_children_of "$surface")" ]; }
+  check "the drawing surface covers it" equal "$(visible_children_of "$window")" "0 0 1024 768"
+  banner_gone() { [ -z "$(visible_at_depth "$window" 1)" ]; }
   check "the banner goes (after 5 s)" eventually 30 banner_gone
   check "the panorama is drawn" eventually 10 capture first
   check "the drawing is not blank" not_blank first
@@ -151,8 +184,14 @@ if eventually 60 viewer_shown; then
   }
   check "keys without a command leave the view still" eventually 20 still_view
   keys Right Right Right Right Right Right Right Right Right Right
-  capture turned
-  turned() { [ "$(differing still_2 turned)" -gt 1000 ]; }
+  # Looked at a few times, soon enough that the idle script cannot have moved yet.
+  turned() {
+    for _ in 1 2 3; do
+      capture turned
+      [ "$(differing still_2 turned)" -gt 1000 ] && return 0
+    done
+    return 1
+  }
   check "the arrow keys turn the view" turned
   keys F1
   help_shown() { [ "$(help_picture)" = "1 187 239 650 290" ]; }
@@ -171,11 +210,12 @@ fi
 
 case_header "/S: a second /S ends at once; F10 ends the first"
 start viewer "$program" /S
-if eventually 60 viewer_shown; then
+if viewer_shows; then
   start second "$program" /S
   check "the second ends at once" ends_within 30 "$second"
   check "the first keeps running" running "$viewer"
-  check "  and showing" viewer_shown
+  still_shown() { [ "$(probe window "$window" | field visible)" = 1 ]; }
+  check "  and showing" still_shown
   focus_viewer
   keys F10
   check "F10 ends the first" ends_within 20 "$viewer"
@@ -185,7 +225,7 @@ fi
 
 case_header "/S: another program taking the foreground ends the viewer"
 start viewer "$program" /S
-if eventually 60 viewer_shown; then
+if viewer_shows; then
   foreground_is_viewer() { [ "$(probe foreground | field foreground)" = "$window" ]; }
   check "the viewer is the foreground window" eventually 10 foreground_is_viewer
   sleep 1  # a few ticks, so the watch has seen the viewer's window
@@ -201,7 +241,7 @@ fi
 
 case_header "/C: the settings window"
 start settings "$program" /C
-if eventually 60 visible_window; then
+if window_shows; then
   check "client area 650x241" equal "$(field client <<<"$window_info")" "650 241"
   probe close "$window" >/dev/null
   check "closing it ends the program" ends_within 20 "$settings"
