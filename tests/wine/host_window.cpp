@@ -20,8 +20,11 @@ constexpr DWORD kSettleTime = 1000;     // ms a child stays before the host acts
 constexpr UINT_PTR kLifeTimer = 2;
 constexpr UINT kLifetime = 120000;      // ms
 
-std::string g_action;  // "close", "destroy" or empty; this process's own state
-DWORD g_child_seen_at = 0;
+// What the host does once a child arrives, kept with its window (GWLP_USERDATA).
+struct HostState {
+  std::string action;  // "close", "destroy" or empty
+  DWORD child_seen_at = 0;
+};
 
 int child_count(HWND parent) {
   int count = 0;
@@ -29,20 +32,20 @@ int child_count(HWND parent) {
   return count;
 }
 
-void act_on_child(HWND window) {
+void act_on_child(HWND window, HostState& state) {
   const HWND child = GetWindow(window, GW_CHILD);
   if (child == nullptr) return;
-  if (g_child_seen_at == 0) {
-    g_child_seen_at = GetTickCount();
+  if (state.child_seen_at == 0) {
+    state.child_seen_at = GetTickCount();
     return;
   }
-  if (GetTickCount() - g_child_seen_at < kSettleTime) return;
+  if (GetTickCount() - state.child_seen_at < kSettleTime) return;
   KillTimer(window, kWatchTimer);
-  if (g_action == "close") {
+  if (state.action == "close") {
     const LRESULT answer = SendMessageA(child, WM_CLOSE, 0, 0);
     std::printf("closed %lld %d\n", static_cast<long long>(answer), child_count(window));
     std::fflush(stdout);
-  } else if (g_action == "destroy") {
+  } else if (state.action == "destroy") {
     DestroyWindow(window);
   }
 }
@@ -50,7 +53,9 @@ void act_on_child(HWND window) {
 LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_TIMER:
-      if (wparam == kWatchTimer) act_on_child(window);
+      if (wparam == kWatchTimer) {
+        act_on_child(window, *reinterpret_cast<HostState*>(GetWindowLongPtrA(window, GWLP_USERDATA)));
+      }
       if (wparam == kLifeTimer) DestroyWindow(window);
       return 0;
     case WM_DESTROY:
@@ -65,7 +70,8 @@ LRESULT CALLBACK host_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "preview" && argc > 2) g_action = argv[2];
+  HostState state;
+  if (mode == "preview" && argc > 2) state.action = argv[2];
   else if (mode != "foreground") return 2;
 
   WNDCLASSA window_class{};
@@ -82,13 +88,14 @@ int main(int argc, char** argv) {
                                     place.right - place.left, place.bottom - place.top, nullptr,
                                     nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 1;
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
   ShowWindow(window, SW_SHOW);
   if (mode == "foreground") {
     SetForegroundWindow(window);
     SetActiveWindow(window);
   }
   SetTimer(window, kLifeTimer, kLifetime, nullptr);
-  if (!g_action.empty()) SetTimer(window, kWatchTimer, kWatchInterval, nullptr);
+  if (!state.action.empty()) SetTimer(window, kWatchTimer, kWatchInterval, nullptr);
   std::printf("hwnd %llu\n", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
   std::fflush(stdout);
 

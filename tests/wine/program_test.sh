@@ -71,6 +71,7 @@ running() { kill -0 "$1" 2>/dev/null; }
 # in $exit_status.
 ends_within() {
   local deadline=$((SECONDS + $1))
+  exit_status=""
   while running "$2"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.2
