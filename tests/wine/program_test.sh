@@ -266,12 +266,14 @@ preview_case() {
   start preview "$program" /P "$host_window"
   box_fills_host() { [ "$(visible_children_of "$host_window")" = "0 0 152 112" ]; }
   check "the box fills the host's 152x112 client area" eventually 60 box_fills_host
+  # Asked to close, the host acts: it sends WM_CLOSE to the box, or it goes.
+  probe close "$host_window" >/dev/null
   check "$2 ends the preview" ends_within 20 "$preview"
   check "  with exit status 0" equal "${exit_status:-}" 0
   if [ "$1" = close ]; then
-    check "  WM_CLOSE answered 0, the box gone from the host" equal \
-      "$(field closed <"$work/$(basename "$host_program").out" | tr -d '\r')" "0 0"
-    kill "$host" 2>/dev/null
+    closed() { field closed <"$work/$(basename "$host_program").out" | tr -d '\r'; }
+    check "  WM_CLOSE answered 0, the box gone from the host" equal "$(closed)" "0 0"
+    check "  the host stays" running "$host"
   fi
 }
 preview_case close "the host's WM_CLOSE"
