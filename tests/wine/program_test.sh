@@ -155,12 +155,13 @@ done
 case_header "/S: the viewer over the whole screen, its banner, drawing, keys and help picture"
 start viewer "$program" /S
 if viewer_shows; then
-  # The banner goes 5 s after the load, and the load takes seconds under Wine: it is looked
-  # for in the window as first seen, when that was early enough.
+  # The banner goes 5 s after the load, which begins after the process starts, and the load
+  # takes seconds under Wine: it is looked for in the window as first seen, when that was
+  # within 4.8 s of the start, so that it cannot have gone yet.
   banner_at_first_sight() {
     [ "$(awk '$1 == 1 && $2 == "child" && $5 == 1 { print $6, $7, $8, $9 }' <<<"$first_sight")" = "207 344 610 80" ]
   }
-  if awk -v s="$shown_after" 'BEGIN { exit !(s < 4) }'; then
+  if awk -v s="$shown_after" 'BEGIN { exit !(s < 4.8) }'; then
     check "the banner shows, centred (window seen after $shown_after s)" banner_at_first_sight
   else
     echo "  skip  the banner at the start: the window showed only after $shown_after s"
