@@ -3,7 +3,7 @@
 # under Wine on a virtual X server of its own, in a fresh Wine prefix in a temporary folder:
 # the Windows-side GoogleTest program, then the program itself (tests/wine/program_test.sh),
 # which also checks the resources of further .scr files given (the 32-bit one).
-#   tools/test-wine.sh [build-win [other.scr ...]]
+#   tools/test-wine.sh [build-win [other.scr ...]]   (paths from the repository's root)
 # Fails when any test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,9 +31,10 @@ wineboot -i >/dev/null 2>&1
 wineserver -w
 
 echo "Windows-side tests (tavolin_wine_test.exe)"
-wine "$build/tests/wine/tavolin_wine_test.exe" 2>/dev/null | tr -d '\r'
-status=${PIPESTATUS[0]}
-[ "$status" -eq 0 ] || { echo "Windows-side tests failed ($status)"; exit 1; }
+if ! wine "$build/tests/wine/tavolin_wine_test.exe" 2>/dev/null | tr -d '\r'; then
+  echo "Windows-side tests failed"
+  exit 1
+fi
 
 echo "The program under Wine"
 tests/wine/program_test.sh "$build" "$@"
