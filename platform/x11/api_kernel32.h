@@ -17,6 +17,10 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 
+// Declared with C linkage, as Windows declares them: one plain symbol a function, whatever its
+// parameter types (so a test can wrap it by its name).
+extern "C" {
+
 // process (process.cpp)
 [[noreturn]] void ExitProcess(UINT exitCode);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
@@ -43,3 +47,5 @@ DWORD GetFileAttributesA(LPCSTR fileName);
 
 // the system folder (system_folder.cpp)
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+}  // extern "C"
