@@ -182,53 +182,66 @@ int time_redraws(int count) {
 
 }  // namespace
 
-// The wrapped calls: each times the real one.
-extern "C" {
+// The wrapped calls: each times the real one. The toolkit's are C++ functions: their wraps are
+// C++ functions too, given the wrapped symbols' names (asm labels).
+namespace toolkit_wraps {
 
-decltype(glTexImage2D) __real_glTexImage2D, __wrap_glTexImage2D;
-decltype(SwapBuffers) __real_SwapBuffers, __wrap_SwapBuffers;
+toolkit::Picture real_load_picture(std::span<const std::uint8_t>) asm(
+    "__real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE");
+toolkit::Picture load_picture(std::span<const std::uint8_t>) asm(
+    "__wrap__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE");
+void real_save_picture(const toolkit::StdPicture&, std::string_view) asm(
+    "__real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE");
+void save_picture(const toolkit::StdPicture&, std::string_view) asm(
+    "__wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE");
+toolkit::BinaryFile real_open(std::string_view) asm(
+    "__real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE");
+toolkit::BinaryFile open(std::string_view) asm(
+    "__wrap__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE");
+void real_close(toolkit::BinaryFile*) asm("__real__ZN7toolkit10BinaryFile5CloseEv");
+void close(toolkit::BinaryFile*) asm("__wrap__ZN7toolkit10BinaryFile5CloseEv");
 
-toolkit::Picture __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t>);
-toolkit::Picture __wrap__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t> data) {
+toolkit::Picture load_picture(std::span<const std::uint8_t> data) {
   ++record().load_picture_calls;
   const std::int64_t before = bench::now_ns();
-  toolkit::Picture picture = __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(data);
+  toolkit::Picture picture = real_load_picture(data);
   const double ms = bench::ms_between(before, bench::now_ns());
   const bool panorama = data.data() == tavolin::assets::panorama_2048().data();
   (panorama ? record().decode_2048_ms : record().decode_others_ms) += ms;
   return picture;
 }
 
-void __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::StdPicture&, std::string_view);
-void __wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::StdPicture& picture, std::string_view path) {
+void save_picture(const toolkit::StdPicture& picture, std::string_view path) {
   ++record().save_picture_calls;
   if (record().startup) record().before_save = bench::own_memory();
   const std::int64_t before = bench::now_ns();
-  __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
+  real_save_picture(picture, path);
   record().save_ms += bench::ms_between(before, bench::now_ns());
   if (record().startup) record().after_save = bench::own_memory();
 }
 
-toolkit::BinaryFile __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(std::string_view);
-toolkit::BinaryFile __wrap__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(
-    std::string_view path) {
+toolkit::BinaryFile open(std::string_view path) {
   ++record().open_calls;
   record().read_back_start_ns = bench::now_ns();
-  return __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(path);
+  return real_open(path);
 }
 
-void __real__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile*);
-void __wrap__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile* file) {
+void close(toolkit::BinaryFile* file) {
   ++record().close_calls;
   const bool was_open = file->is_open();
-  __real__ZN7toolkit10BinaryFile5CloseEv(file);
+  real_close(file);
   if (!was_open || record().read_back_start_ns == 0) return;
   record().read_back_ms += bench::ms_between(record().read_back_start_ns, bench::now_ns());
   record().read_back_start_ns = 0;
   if (record().startup) record().after_read_back = bench::own_memory();
 }
+
+}  // namespace toolkit_wraps
+
+extern "C" {
+
+decltype(glTexImage2D) __real_glTexImage2D, __wrap_glTexImage2D;
+decltype(SwapBuffers) __real_SwapBuffers, __wrap_SwapBuffers;
 
 void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* pixels) {
