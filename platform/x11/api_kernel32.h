@@ -23,6 +23,10 @@ constexpr DWORD WAIT_ABANDONED = 0x00000080;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
 
+// Declared with C linkage, as Windows declares them: one plain symbol a function, whatever its
+// parameter types (so a test can wrap it by its name).
+extern "C" {
+
 // process (process.cpp)
 [[noreturn]] void ExitProcess(UINT exitCode);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
@@ -55,3 +59,5 @@ BOOL ReleaseMutex(HANDLE mutex);
 
 // the system folder (system_folder.cpp)
 UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
+
+}  // extern "C"
