@@ -10,6 +10,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/window_manager.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 namespace tavolin::x11 {
 namespace {
@@ -21,8 +22,8 @@ struct FocusState {
 };
 
 FocusState& state() {
-  static FocusState focus_state;
-  return focus_state;
+  static NeverDestroyed<FocusState> focus_state;
+  return focus_state.get();
 }
 
 Window x_input_focus() {
