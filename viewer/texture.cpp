@@ -25,7 +25,7 @@ bool TForm1::LoadGLTextures() {
   using toolkit::resume_next;
   bool result = false;
   GLint max_texture_size = 0;
-  texture_layout::FileHeader file_header{};
+  BITMAPFILEHEADER file_header{};
   BITMAPINFOHEADER info_header{};
   std::int32_t pixel_bytes = 0;  // 0: the empty texture (header unread, or not the 24-bit layout)
   std::unique_ptr<std::uint8_t[]> pixels;
@@ -42,10 +42,10 @@ bool TForm1::LoadGLTextures() {
   resume_next([&] { file = toolkit::BinaryFile::Open(kTemporaryFile); });
   resume_next([&] { file.Get(file_header); });
   resume_next([&] { file.Get(info_header); });
-  // Only the 24-bit layout is read on, 3 bytes per pixel and no colour table; any other
-  // header, and rows the file does not hold, leave the texture empty (0 x 0), so nothing
-  // is ever read or uploaded past the pixel buffer.
-  resume_next([&] { pixel_bytes = texture_layout::PixelBytes(info_header, file.Length()); });
+  // Only exactly the layout the saving writes is read on (3 bytes per pixel, no colour table,
+  // rows from where the reading stands); any other file leaves the texture empty (0 x 0), so
+  // nothing is ever read or uploaded past the pixel buffer, and nothing else taken for pixels.
+  resume_next([&] { pixel_bytes = texture_layout::PixelBytes(file_header, info_header, file.Length()); });
   // The buffer is filled by the read and only its unread rest zeroed, so that each of its
   // pages is touched once, by the read.
   std::size_t bytes_read = 0;
