@@ -2,12 +2,12 @@
 # Builds the libFuzzer targets of fuzz/ with Clang (AddressSanitizer + UndefinedBehaviorSanitizer)
 # and runs them side by side, each for a fixed time on a copy of its seed corpus; fails on any
 # finding (crash, sanitizer report, leak, time-out, memory beyond the limit).
-#   tools/fuzz.sh [seconds per target, default 20] [target...]
+#   tools/fuzz.sh [seconds per target, default 30] [target...]
 # The inputs that fail are kept in build-fuzz/findings/<target>/, the logs beside them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${1:-20}
+seconds=${1:-30}
 shift || true
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
