@@ -1,6 +1,7 @@
 // Fuzzes the REGEDIT4 reader through advapi32's registry calls: any registry file gives
-// keys and values whose answers agree (size probe, read, a buffer one byte short), texts
-// that end in their NUL and DWORDs of 4 bytes, and never a crash.
+// keys and values whose answers agree (size probe, read, a buffer one byte short), nothing
+// written past a value's size, and never a crash. (A value typed by hex(n): may hold any
+// bytes, as on Windows, so neither a DWORD's size nor a text's NUL is checked.)
 #include "fuzz_support.h"
 #include "platform/win32.h"
 
@@ -35,7 +36,6 @@ void query_value(HKEY key, const std::string& name) {
   DWORD type = 0;
   DWORD size = 0;
   if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return;
-  if (type == REG_DWORD && size != 4) fuzz::finding("a DWORD value not of 4 bytes");
   std::vector<BYTE> buffer(size + 1, 0xEE);
   DWORD read_size = size;
   DWORD read_type = 0;
@@ -44,7 +44,6 @@ void query_value(HKEY key, const std::string& name) {
     fuzz::finding("a value read that disagrees with its size probe");
   }
   if (buffer[size] != 0xEE) fuzz::finding("a value written past its size");
-  if (type == REG_SZ && (size == 0 || buffer[size - 1] != 0)) fuzz::finding("a text without its NUL");
   if (size > 0) {
     DWORD short_size = size - 1;
     std::vector<BYTE> short_buffer(size - 1 + 1);
