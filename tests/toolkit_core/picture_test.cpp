@@ -111,9 +111,10 @@ TEST(BitmapFile, HeadersAreTheWindowsRecords) {
   ASSERT_GE(file.size(), sizeof file_header + sizeof info_header);
   std::memcpy(&file_header, file.data(), sizeof file_header);
   std::memcpy(&info_header, file.data() + sizeof file_header, sizeof info_header);
-  EXPECT_EQ(file_header.bfType, 0x4D42);
-  EXPECT_EQ(file_header.bfSize, file.size());
-  EXPECT_EQ(file_header.bfOffBits, toolkit::kBitmapPixelOffset);
+  // The file header is packed: its fields are copied out before they are compared.
+  EXPECT_EQ(WORD{file_header.bfType}, 0x4D42);
+  EXPECT_EQ(DWORD{file_header.bfSize}, file.size());
+  EXPECT_EQ(DWORD{file_header.bfOffBits}, toolkit::kBitmapPixelOffset);
   EXPECT_EQ(info_header.biSize, 40u);
   EXPECT_EQ(info_header.biWidth, 2048);
   EXPECT_EQ(info_header.biHeight, 3);
