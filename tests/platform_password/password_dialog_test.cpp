@@ -6,11 +6,13 @@
 #include "tests/platform_files/scratch_folder.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -121,7 +123,9 @@ class PasswordDialog : public ScratchFolder {
     return probe;
   }
 
-  static void type(const std::string& text) { run({"xdotool", "type", "--delay", "20", text}); }
+  static void type(const std::string& text, int delay_ms = 20) {
+    run({"xdotool", "type", "--delay", std::to_string(delay_ms), text});
+  }
   static void key(const std::string& name) { run({"xdotool", "key", name}); }
 
   // The answer line the probe printed ("changed N" / "verified N") once it ended.
@@ -141,8 +145,42 @@ class PasswordDialog : public ScratchFolder {
     EXPECT_TRUE(probe.running()) << "the dialog closed on a refused entry";
   }
 
+  // Whether the dialog shows a warning: pixels of its dark red text on the grey face.
+  bool shows_warning() const {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    // a dialog gone already is no failure of the whole program: an X error only says "no"
+    const auto previous_handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    bool found = false;
+    XWindowAttributes attributes{};
+    const Window window = std::stoul(dialog_);
+    if (XGetWindowAttributes(display, window, &attributes) != 0) {
+      XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+      for (int y = 0; image != nullptr && y < image->height && !found; ++y) {
+        for (int x = 0; x < image->width && !found; ++x) {
+          const unsigned long pixel = XGetPixel(image, x, y);
+          const auto channel = [pixel](unsigned long mask) { return (pixel & mask) * 255 / mask; };
+          found = channel(image->red_mask) > 120 && channel(image->green_mask) < 80 && channel(image->blue_mask) < 80;
+        }
+      }
+      if (image != nullptr) XDestroyImage(image);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous_handler);
+    XCloseDisplay(display);
+    return found;
+  }
+
   std::string dialog_;
 };
+
+// A passphrase of `length` bytes that differs from every shorter one of the series.
+std::string passphrase(std::size_t length) {
+  std::string phrase;
+  for (std::size_t i = 0; i < length; ++i) phrase += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  return phrase;
+}
 
 const std::string kCancelled = "changed " + std::to_string(ERROR_CANCELLED);
 
@@ -273,6 +311,69 @@ TEST_F(PasswordDialog, DialogIsOwnedByItsOwnersWindow) {
   EXPECT_NE(transient.find(expected), std::string::npos) << transient;
   key("Escape");
   EXPECT_EQ(answer(*probe), kCancelled);
+}
+
+// Typed twice into the change dialog: kept whole up to what the store keeps, refused with a
+// warning past it; never cut short.
+struct LongEntry {
+  const char* name;
+  std::size_t length;
+  bool kept;
+};
+
+void PrintTo(const LongEntry& c, std::ostream* out) { *out << c.name; }
+
+class LongPassphrase : public PasswordDialog, public ::testing::WithParamInterface<LongEntry> {};
+
+TEST_P(LongPassphrase, IsKeptWholeOrRefusedVisibly) {
+  const std::string phrase = passphrase(GetParam().length);
+  auto probe = open("change");
+  type(phrase, 4);
+  key("Tab");
+  type(phrase, 4);
+  key("Return");
+  if (GetParam().kept) {
+    EXPECT_EQ(answer(*probe), "changed 0");
+    EXPECT_TRUE(x11::password_matches(phrase));
+    EXPECT_FALSE(x11::password_matches(phrase.substr(0, 127)));
+    EXPECT_FALSE(x11::password_matches(phrase.substr(0, phrase.size() - 1)));
+  } else {
+    expect_still_open(*probe);
+    EXPECT_TRUE(shows_warning());
+    EXPECT_FALSE(x11::password_is_set());
+    key("Escape");
+    EXPECT_EQ(answer(*probe), kCancelled);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPassphrase,
+                         ::testing::Values(LongEntry{"past_127", 128, true},
+                                           LongEntry{"at_the_limit", x11::kMaxPasswordBytes, true},
+                                           LongEntry{"past_the_limit", x11::kMaxPasswordBytes + 1, false}),
+                         [](const ::testing::TestParamInfo<LongEntry>& info) { return info.param.name; });
+
+TEST_F(PasswordDialog, LongPassphraseIsCheckedWhole) {
+  const std::string phrase = passphrase(200);
+  ASSERT_TRUE(x11::set_password(phrase));
+  {
+    auto probe = open("verify");
+    type(phrase, 4);
+    key("Return");
+    EXPECT_EQ(answer(*probe), "verified 1");
+  }
+  {
+    auto probe = open("verify");
+    type(phrase.substr(0, 150) + "-" + phrase.substr(151), 4);
+    key("Return");
+    EXPECT_EQ(answer(*probe), "verified 0");
+  }
+}
+
+TEST_F(PasswordDialog, CheckWithALinkToNothingAsksAndMatchesNothing) {
+  ASSERT_EQ(::symlink((base_ + "/nowhere").c_str(), (base_ + "/password").c_str()), 0);
+  auto probe = open("verify");
+  key("Return");
+  EXPECT_EQ(answer(*probe), "verified 0");
 }
 
 TEST_F(PasswordDialog, CheckWithoutAPasswordPassesWithoutAsking) {
