@@ -2,6 +2,7 @@
 // single-instance test and the password change for "/A".
 #include "shell/ekran_koru_yordam.h"
 
+#include "shell/command_line.h"
 #include "shell/frm_ayarlar.h"
 #include "shell/frm_onizleme.h"
 #include "shell/password_services.h"
@@ -9,8 +10,6 @@
 #include "toolkit/screen.h"
 #include "toolkit/val.h"
 #include "viewer/form1.h"
-
-#include <algorithm>
 
 namespace EkranKoruYordam {
 
@@ -20,25 +19,6 @@ std::int16_t TwipsY = 0;
 std::int16_t PreviewAttached = truth_false;
 RECT HostClientRect{};
 LONG_PTR PreviousPreviewProc = 0;
-
-namespace {
-
-constexpr std::size_t switch_length = 2;
-
-char upper_case(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-std::string SwitchOf(std::string_view argument_text) {
-  std::string mode(argument_text.substr(0, switch_length));
-  std::transform(mode.begin(), mode.end(), mode.begin(), upper_case);
-  return mode.empty() ? "/S" : mode;
-}
-
-std::int32_t HostHandleOf(std::string_view argument_text) {
-  const std::string_view rest = argument_text.substr(std::min(switch_length, argument_text.size()));
-  return toolkit::CLng(toolkit::Val(rest));
-}
 
 HWND HostWindowHandle() { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(HostWindow)); }
 

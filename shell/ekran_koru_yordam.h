@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win32.h"
+#include "shell/command_line.h"
 
 #include <cstdint>
 #include <string>
@@ -42,11 +43,7 @@ void ShowViewerAlone();
 std::int16_t NoWindowWithCaption(const std::string& caption);
 void ChangePassword();
 
-// The switch of an argument text: its first two characters in upper case, "/S" when empty.
-std::string SwitchOf(std::string_view argument_text);
-// The host handle of an argument text: what follows the first two characters, read as a
-// number and rounded to a 32-bit integer (halves to even); Overflow beyond 32 bits.
-std::int32_t HostHandleOf(std::string_view argument_text);
+// SwitchOf and HostHandleOf, the reading of the argument text: shell/command_line.h.
 // HostWindow as a window handle.
 HWND HostWindowHandle();
 

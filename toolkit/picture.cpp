@@ -5,18 +5,14 @@
 #include "toolkit/picture_codecs.h"
 #include "toolkit/runtime_error.h"
 
-#include <limits>
-
 namespace toolkit {
-namespace picture_codecs {
 
-bool size_is_supported(std::int64_t width, std::int64_t height) {
-  constexpr std::int64_t largest_file = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t largest_rows = largest_file - 54;  // after the two headers
-  if (width <= 0 || height <= 0 || width > largest_file || height > largest_file) return false;
-  const std::int64_t padded_row = (width * 3 + 3) / 4 * 4;
-  return padded_row <= largest_rows / height;
+bool PictureSizeIsSupported(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kLargestPictureSide && height <= kLargestPictureSide &&
+         width * height <= kLargestPicturePixels;
 }
+
+namespace picture_codecs {
 
 bool looks_like_jpeg(std::span<const std::uint8_t> data) {
   return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;

@@ -3,6 +3,8 @@
 // uncompressed 24-bit bottom-up Windows bitmap file.
 #pragma once
 
+#include "platform/win32.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,9 +21,16 @@ struct Picture {
   bool empty() const { return width <= 0 || height <= 0; }
 };
 
-// Decodes a JPEG or ICO file held in memory. Anything else, and any damaged or truncated
-// data, raises error 481 "Invalid picture"; a picture whose pixel bytes pass the 32-bit
-// signed range is refused the same way.
+// The largest picture the toolkit decodes or saves: at most 16384 pixels a side and at most
+// 16,777,216 pixels in all (the area of 4096 x 4096, 48 MiB of pixels). A picture's size is
+// read from its header and checked against this before anything is allocated for it.
+inline constexpr std::int64_t kLargestPictureSide = 16384;
+inline constexpr std::int64_t kLargestPicturePixels = std::int64_t{4096} * 4096;
+bool PictureSizeIsSupported(std::int64_t width, std::int64_t height);
+
+// Decodes a JPEG (baseline or progressive, Huffman-coded) or ICO file held in memory.
+// Anything else, any damaged or truncated data, an arithmetic-coded JPEG, and a picture
+// larger than the limit above raise error 481 "Invalid picture".
 Picture LoadPicture(std::span<const std::uint8_t> data);
 
 // The picture of a picture box: the encoded data, whose lifetime is the program's (a
@@ -46,18 +55,33 @@ class StdPicture {
   mutable std::optional<Picture> pixels_;
 };
 
-// Writes the picture to windows_path ("C:\dir\file") as a Windows bitmap: 14-byte file
-// header, 40-byte info header, 24 bits per pixel, no colour table, rows bottom row first,
-// each padded to a multiple of 4 bytes, from offset 54. A file already there is replaced.
-// Fails with the run-time error of the file system (76 when the folder is missing, 75 when
-// it cannot be written); an empty picture is error 5.
+// --- the bitmap file SavePicture writes, in one place ---
+// A BITMAPFILEHEADER and a BITMAPINFOHEADER (14 + 40 bytes), then the rows from offset 54:
+// 24 bits per pixel (blue, green, red), uncompressed, no colour table, bottom row first, each
+// row padded with zeros to a multiple of 4 bytes.
+
+// The bytes of one row of a bitmap of this width and bit count, padded to 4 bytes.
+constexpr std::uint64_t BitmapRowBytes(std::uint64_t width, std::uint64_t bits_per_pixel = 24) {
+  return (width * bits_per_pixel + 31) / 32 * 4;
+}
+inline constexpr std::uint32_t kBitmapPixelOffset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+static_assert(kBitmapPixelOffset == 54);
+
+struct BitmapHeaders {
+  BITMAPFILEHEADER file;
+  BITMAPINFOHEADER info;
+};
+// The two headers SavePicture writes for a picture of this size (one within the limit).
+BitmapHeaders BitmapHeadersFor(std::int32_t width, std::int32_t height);
+
+// Writes the picture to windows_path ("C:\dir\file") as the bitmap file above. A file
+// already there is replaced. Fails with the run-time error of the file system (76 when the
+// folder is missing, 75 when it cannot be written); an empty picture, or one whose pixels do
+// not match its size or pass the limit, is error 5 and makes no file.
 void SavePicture(const Picture& picture, std::string_view windows_path);
 // The same for a box's picture. A JPEG not yet decoded goes into the file as it is decoded,
 // never whole in memory; when its data turns out damaged the file is deleted again and error
 // 481 raised.
 void SavePicture(const StdPicture& picture, std::string_view windows_path);
-
-// The bytes of the bitmap file that SavePicture writes.
-std::vector<std::uint8_t> bitmap_file_bytes(const Picture& picture);
 
 }  // namespace toolkit

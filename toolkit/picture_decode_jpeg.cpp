@@ -1,6 +1,6 @@
-// Decoding of JPEG pictures (baseline and progressive) with libjpeg-turbo, straight into
-// blue-green-red rows. libjpeg reports errors by a jump: the jump lands in one C-style
-// function that holds no object with a destructor, and the error becomes error 481 there.
+// Decoding of JPEG pictures (baseline and progressive, Huffman-coded) with libjpeg-turbo,
+// straight into blue-green-red rows. libjpeg reports errors by a jump: the jump lands in one
+// C-style function that holds no object with a destructor, and the error becomes error 481.
 #ifndef _WIN32
 
 #include "toolkit/picture_codecs.h"
@@ -51,9 +51,6 @@ void on_message(j_common_ptr info, int level) {
   if (level < 0 && damages_pixels(info->err->msg_code)) jump_out(info);
 }
 
-// The most pixel bytes reserved before any row is decoded: a 4096 x 4096 picture.
-constexpr std::size_t kReservedPixelBytes = std::size_t{4096} * 4096 * 3;
-
 // Collects the rows into a picture; the buffer grows with the data that really comes.
 class PictureSink final : public RowSink {
  public:
@@ -62,10 +59,9 @@ class PictureSink final : public RowSink {
   bool begin(int width, int height) noexcept override {
     picture_.width = width;
     picture_.height = height;
-    // Room for the whole picture up front, so rows never move; a header claiming more than
-    // this still grows with the rows that really come.
+    // Room for the whole picture (within the size limit) up front, so rows never move.
     const std::size_t whole = static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
-    return whole > kReservedPixelBytes || grow([&] { picture_.bgr.reserve(whole); });
+    return grow([&] { picture_.bgr.reserve(whole); });
   }
   bool row(std::span<const std::uint8_t> bgr) noexcept override {
     return grow([&] { picture_.bgr.insert(picture_.bgr.end(), bgr.begin(), bgr.end()); });
@@ -97,7 +93,10 @@ RowsResult decode_rows(jpeg_decompress_struct& info, JumpingErrorManager& errors
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, data, size);
   jpeg_read_header(&info, TRUE);
-  if (!size_is_supported(info.image_width, info.image_height)) {
+  // Refused from the header, before libjpeg allocates anything for the picture: a size past
+  // the limit, and arithmetic coding, whose data gives no sign of where it was cut short (it
+  // decodes on as if zeros followed), so that damage could not be told from a picture.
+  if (info.arith_code || !PictureSizeIsSupported(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return RowsResult::invalid;
   }

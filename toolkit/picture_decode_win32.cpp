@@ -51,7 +51,47 @@ ComPtr<IStream> stream_over(std::span<const std::uint8_t> data) {
   return ComPtr<IStream>(stream);
 }
 
+// The frame header's size and coding, read before the system decodes anything: false for data
+// with no frame header before its first scan.
+struct JpegFrame {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  bool arithmetic = false;
+};
+bool read_jpeg_frame(std::span<const std::uint8_t> data, JpegFrame& frame) {
+  std::size_t at = 2;  // after the start-of-image marker
+  while (at + 1 < data.size()) {
+    if (data[at] != 0xFF) return false;
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length follows
+      at += 2;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9 || at + 3 >= data.size()) return false;
+    const std::size_t length = (std::size_t{data[at + 2]} << 8) | data[at + 3];
+    const bool start_of_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (start_of_frame) {
+      if (length < 7 || at + 8 >= data.size()) return false;
+      frame.height = (std::int64_t{data[at + 5]} << 8) | data[at + 6];
+      frame.width = (std::int64_t{data[at + 7]} << 8) | data[at + 8];
+      frame.arithmetic = marker >= 0xC9;
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
+}
+
 ComPtr<IPicture> load_ole_picture(std::span<const std::uint8_t> data) {
+  // Refused from the header, before the system allocates anything for the picture.
+  JpegFrame frame;
+  if (!read_jpeg_frame(data, frame) || frame.arithmetic || !PictureSizeIsSupported(frame.width, frame.height)) {
+    raise_error(error::invalid_picture);
+  }
   static const HRESULT com_ready = CoInitialize(nullptr);  // kept for the life of the process
   (void)com_ready;
   const ComPtr<IStream> stream = stream_over(data);
@@ -77,7 +117,7 @@ Picture decode_jpeg(std::span<const std::uint8_t> data) {
   const auto bitmap = reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle));
   BITMAP description{};
   if (GetObjectA(bitmap, sizeof description, &description) == 0 ||
-      !size_is_supported(description.bmWidth, description.bmHeight)) {
+      !PictureSizeIsSupported(description.bmWidth, description.bmHeight)) {
     raise_error(error::invalid_picture);
   }
 
@@ -85,7 +125,7 @@ Picture decode_jpeg(std::span<const std::uint8_t> data) {
   picture.width = description.bmWidth;
   picture.height = description.bmHeight;
   const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
-  const std::size_t padded_row = (row_bytes + 3) / 4 * 4;
+  const auto padded_row = static_cast<std::size_t>(BitmapRowBytes(static_cast<std::uint64_t>(picture.width)));
   std::vector<std::uint8_t> rows(padded_row * static_cast<std::size_t>(picture.height));
   BITMAPINFO format{};
   format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

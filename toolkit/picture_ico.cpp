@@ -36,7 +36,7 @@ class LittleEndian {
 
 constexpr std::uint64_t directory_size = 6;
 constexpr std::uint64_t entry_size = 16;
-constexpr std::uint32_t info_header_size = 40;
+constexpr std::uint32_t info_header_size = sizeof(BITMAPINFOHEADER);
 
 struct DirectoryEntry {
   std::uint32_t area = 0;
@@ -66,10 +66,6 @@ DirectoryEntry choose_entry(const LittleEndian& file) {
   return best;
 }
 
-std::uint64_t row_stride(std::uint64_t width, std::uint64_t bits_per_pixel) {
-  return (width * bits_per_pixel + 31) / 32 * 4;
-}
-
 Picture decode_image(const LittleEndian& image) {
   const std::uint32_t header_size = image.u32(0);
   const std::int32_t width = image.i32(4);
@@ -79,12 +75,12 @@ Picture decode_image(const LittleEndian& image) {
   const std::uint32_t colours_used = image.u32(32);
   if (header_size < info_header_size || stacked_height <= 0 || stacked_height % 2 != 0 ||
       (bit_count != 24 && bit_count != 32) || compression != 0 ||
-      !size_is_supported(width, stacked_height / 2)) {
+      !PictureSizeIsSupported(width, stacked_height / 2)) {
     raise_error(error::invalid_picture);
   }
   const int height = stacked_height / 2;
-  const std::uint64_t colour_stride = row_stride(static_cast<std::uint64_t>(width), bit_count);
-  const std::uint64_t mask_stride = row_stride(static_cast<std::uint64_t>(width), 1);
+  const std::uint64_t colour_stride = BitmapRowBytes(static_cast<std::uint64_t>(width), bit_count);
+  const std::uint64_t mask_stride = BitmapRowBytes(static_cast<std::uint64_t>(width), 1);
   const std::uint64_t colour_at = std::uint64_t{header_size} + std::uint64_t{colours_used} * 4;
   const auto colour = image.bytes(colour_at, colour_stride * static_cast<std::uint64_t>(height));
   const auto and_mask =

@@ -14,6 +14,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation
+  # the fuzz targets: Clang with libFuzzer and the sanitizer run-times
+  clang libclang-rt-14-dev
   # the Windows cross-builds (64 and 32 bits), and the Wine stage that runs the 64-bit one
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools googletest wine wine64
 )

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds tavolin and runs every test: the normal build, the
-# same tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the Windows
-# cross-builds (MinGW-w64): the 64-bit one runs its tests under Wine, the 32-bit one must
-# compile and link.
+# same tests under AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz targets for a short
+# fixed time, and the Windows cross-builds (MinGW-w64): the 64-bit one runs its tests under
+# Wine, the 32-bit one must compile and link.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -22,6 +22,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+step "fuzz targets (libFuzzer with Clang, ASan + UBSan), 30 s each, side by side"
+tools/fuzz.sh 30
 
 step "Windows cross-build (MinGW-w64, x86_64)"
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

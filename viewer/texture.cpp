@@ -8,10 +8,8 @@
 #include "viewer/form1.h"
 #include "viewer/texture_layout.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <span>
 
 namespace {
 
@@ -25,11 +23,7 @@ bool TForm1::LoadGLTextures() {
   using toolkit::resume_next;
   bool result = false;
   GLint max_texture_size = 0;
-  texture_layout::FileHeader file_header{};
-  BITMAPINFOHEADER info_header{};
-  std::int32_t pixel_bytes = 0;  // 0: the empty texture (header unread, or not the 24-bit layout)
-  std::unique_ptr<std::uint8_t[]> pixels;
-  toolkit::BinaryFile file;
+  texture_layout::TexturePixels read;
 
   resume_next([&] { glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_size); });
   resume_next([] { toolkit::Kill(kTemporaryFile); });
@@ -39,25 +33,11 @@ bool TForm1::LoadGLTextures() {
   resume_next([&] { toolkit::SavePicture((small ? Foto_Kucuk : Foto_Buyuk).Picture(), kTemporaryFile); });
   resume_next([&] { (small ? Foto_Dusuk_Mesaj : Foto_Orta_Mesaj).Visible(true); });
 
-  resume_next([&] { file = toolkit::BinaryFile::Open(kTemporaryFile); });
-  resume_next([&] { file.Get(file_header); });
-  resume_next([&] { file.Get(info_header); });
-  // Only the 24-bit layout is read on, 3 bytes per pixel and no colour table; any other
-  // header, and rows the file does not hold, leave the texture empty (0 x 0), so nothing
-  // is ever read or uploaded past the pixel buffer.
-  resume_next([&] { pixel_bytes = texture_layout::PixelBytes(info_header, file.Length()); });
-  // The buffer is filled by the read and only its unread rest zeroed, so that each of its
-  // pages is touched once, by the read.
-  std::size_t bytes_read = 0;
-  resume_next([&] { pixels = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(pixel_bytes)); });
-  resume_next([&] {
-    if (pixels) bytes_read = file.GetBytes(std::span(pixels.get(), static_cast<std::size_t>(pixel_bytes)));
-  });
-  if (pixels) std::fill(pixels.get() + bytes_read, pixels.get() + pixel_bytes, std::uint8_t{0});
-  resume_next([&] { file.Close(); });
+  // Only exactly the layout the saving writes is read on (3 bytes per pixel, no colour table,
+  // rows right after the headers); any other file leaves the texture empty (0 x 0), so
+  // nothing is ever read or uploaded past the pixel buffer, and nothing else taken for pixels.
+  read = texture_layout::ReadBitmap(kTemporaryFile);
 
-  const GLsizei width = pixel_bytes > 0 ? info_header.biWidth : 0;
-  const GLsizei height = pixel_bytes > 0 ? info_header.biHeight : 0;
   resume_next([&] {
     TextureNames.assign(2, 0);
     glGenTextures(1, reinterpret_cast<GLuint*>(&TextureNames[0]));
@@ -70,12 +50,11 @@ bool TForm1::LoadGLTextures() {
   resume_next([] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR); });
   // Rows as they lie in the file: its first row, the picture's bottom row, is texture row 0.
   resume_next([&] {
-    glTexImage2D(GL_TEXTURE_2D, 0, 3, width, height, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE,
-                 pixel_bytes > 0 ? pixels.get() : nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, read.width, read.height, 0, GL_BGR_EXT, GL_UNSIGNED_BYTE, read.pixels.get());
   });
   result = true;
   resume_next([] { toolkit::Kill(kTemporaryFile); });
   resume_next([] { toolkit::RmDir(kTemporaryFolder); });
-  pixels.reset();  // only TextureNames and the texture outlast the run
+  read = {};  // only TextureNames and the texture outlast the run
   return result;
 }

@@ -176,6 +176,19 @@ struct LOGPALETTE {
   PALETTEENTRY palPalEntry[1];
 };
 
+// The file header of a bitmap file; packed to 2 bytes, as Windows declares it, so that it
+// is the 14 bytes the file holds.
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType;
+  DWORD bfSize;
+  WORD bfReserved1;
+  WORD bfReserved2;
+  DWORD bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+
 struct BITMAPINFOHEADER {
   DWORD biSize;
   LONG biWidth;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -265,9 +266,16 @@ std::optional<std::string> read_registry_file() {
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat info{};
   if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string text(kMaxRegistryFileSize + 1, '\0');
+  // Room for the size the file has now and one byte more, grown while the file grows, up to
+  // the limit and one byte, so a file past the limit is told without reading it whole.
+  const auto now = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  std::string text(std::min(now, kMaxRegistryFileSize) + 1, '\0');
   std::size_t got = 0;
-  while (got < text.size()) {
+  for (;;) {
+    if (got == text.size()) {
+      if (text.size() > kMaxRegistryFileSize) break;
+      text.resize(std::min(text.size() * 2, kMaxRegistryFileSize + 1));
+    }
     const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;

@@ -144,16 +144,7 @@ TEST_F(FileStatements, SavedBitmapReadsBackAsTheTextureLoaderReadsIt) {
   toolkit::SavePicture(picture, "C:\\morvisk\\vestrano.com");
 
   BinaryFile file = BinaryFile::Open("C:\\morvisk\\vestrano.com");
-#pragma pack(push, 2)
-  struct FileHeader {
-    std::uint16_t type;
-    std::uint32_t size;
-    std::uint16_t reserved1, reserved2;
-    std::uint32_t off_bits;
-  };
-#pragma pack(pop)
-  static_assert(sizeof(FileHeader) == 14);
-  FileHeader file_header{};
+  BITMAPFILEHEADER file_header{};
   BITMAPINFOHEADER info{};
   file.Get(file_header);
   file.Get(info);
@@ -163,9 +154,9 @@ TEST_F(FileStatements, SavedBitmapReadsBackAsTheTextureLoaderReadsIt) {
   toolkit::Kill("C:\\morvisk\\vestrano.com");
   toolkit::RmDir("C:\\morvisk");
 
-  const std::uint16_t type = file_header.type;  // copied out of the packed record
-  const std::uint32_t size = file_header.size;
-  const std::uint32_t off_bits = file_header.off_bits;
+  const std::uint16_t type = file_header.bfType;  // copied out of the packed record
+  const std::uint32_t size = file_header.bfSize;
+  const std::uint32_t off_bits = file_header.bfOffBits;
   EXPECT_EQ(type, 0x4D42);
   EXPECT_EQ(size, 54u + 24u);
   EXPECT_EQ(off_bits, 54u);

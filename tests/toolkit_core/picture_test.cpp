@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -44,6 +45,12 @@ Bytes read_host_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The bitmap file SavePicture writes for the picture, read from the test's drive C.
+Bytes saved_file(const Picture& picture) {
+  toolkit::SavePicture(picture, "C:\\saved.bmp");
+  return read_host_file(toolkit_test::drive_c() / "saved.bmp");
+}
+
 int error_number_of(auto&& statement) {
   try {
     statement();
@@ -55,7 +62,7 @@ int error_number_of(auto&& statement) {
 
 TEST(BitmapFile, HasTheFixedHeadersAndPaddedBottomUpRows) {
   const Picture picture = pattern_picture(5, 3);  // rows of 15 bytes, padded to 16
-  const Bytes file = toolkit::bitmap_file_bytes(picture);
+  const Bytes file = saved_file(picture);
   ASSERT_EQ(file.size(), 54u + 16u * 3u);
   EXPECT_EQ(file[0], 'B');
   EXPECT_EQ(file[1], 'M');
@@ -82,9 +89,40 @@ TEST(BitmapFile, HasTheFixedHeadersAndPaddedBottomUpRows) {
   }
 }
 
-TEST(BitmapFile, EmptyOrInconsistentPicturesAreRefused) {
-  EXPECT_EQ(error_number_of([] { toolkit::bitmap_file_bytes(Picture{}); }), 5);
-  EXPECT_EQ(error_number_of([] { toolkit::bitmap_file_bytes(Picture{2, 2, Bytes(5), {}}); }), 5);
+// Refused before the file is made: nothing is left on the drive.
+TEST(BitmapFile, EmptyInconsistentOrOversizedPicturesAreRefused) {
+  const std::pair<const char*, Picture> cases[] = {
+      {"empty", Picture{}},
+      {"pixels that do not fill it", Picture{2, 2, Bytes(5), {}}},
+      {"wider than the limit", Picture{16385, 1, Bytes(16385 * 3), {}}},
+      {"more pixels than the limit", Picture{4097, 4096, Bytes(std::size_t{4097} * 4096 * 3), {}}},
+  };
+  for (const auto& [what, picture] : cases) {
+    EXPECT_EQ(error_number_of([&] { toolkit::SavePicture(picture, "C:\\refused.bmp"); }), 5) << what;
+    EXPECT_FALSE(fs::exists(toolkit_test::drive_c() / "refused.bmp")) << what;
+  }
+}
+
+// The headers are the records Windows declares, read back from the saved file.
+TEST(BitmapFile, HeadersAreTheWindowsRecords) {
+  const Bytes file = saved_file(pattern_picture(2048, 3));
+  BITMAPFILEHEADER file_header{};
+  BITMAPINFOHEADER info_header{};
+  ASSERT_GE(file.size(), sizeof file_header + sizeof info_header);
+  std::memcpy(&file_header, file.data(), sizeof file_header);
+  std::memcpy(&info_header, file.data() + sizeof file_header, sizeof info_header);
+  // The file header is packed: its fields are copied out before they are compared.
+  EXPECT_EQ(WORD{file_header.bfType}, 0x4D42);
+  EXPECT_EQ(DWORD{file_header.bfSize}, file.size());
+  EXPECT_EQ(DWORD{file_header.bfOffBits}, toolkit::kBitmapPixelOffset);
+  EXPECT_EQ(info_header.biSize, 40u);
+  EXPECT_EQ(info_header.biWidth, 2048);
+  EXPECT_EQ(info_header.biHeight, 3);
+  EXPECT_EQ(info_header.biBitCount, 24);
+  EXPECT_EQ(info_header.biSizeImage, 2048u * 3 * 3);
+  EXPECT_EQ(toolkit::BitmapRowBytes(5), 16u);
+  EXPECT_EQ(toolkit::BitmapRowBytes(2048), 6144u);
+  EXPECT_EQ(toolkit::BitmapRowBytes(33, 1), 8u);  // a mask row of 33 pixels
 }
 
 // ImageMagick reads what SavePicture wrote to the same pixels, padding and all.
@@ -115,6 +153,7 @@ TEST(BitmapFile, SavingReplacesAnEarlierFile) {
 struct JpegOptions {
   bool progressive = false;
   bool grey = false;
+  bool arithmetic = false;
 };
 
 // Encodes at quality 100 without chroma subsampling, so that decoding comes close to the source.
@@ -137,6 +176,7 @@ Bytes encode_jpeg(const Picture& picture, JpegOptions options) {
     info.comp_info[c].v_samp_factor = 1;
   }
   if (options.progressive) jpeg_simple_progression(&info);
+  info.arith_code = options.arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   Bytes row;
   while (info.next_scanline < info.image_height) {
@@ -216,6 +256,29 @@ TEST(JpegPicture, GreyPicturesComeOutWithThreeEqualChannels) {
     EXPECT_EQ(decoded.bgr[i * 3], decoded.bgr[i * 3 + 1]);
     EXPECT_EQ(decoded.bgr[i * 3], decoded.bgr[i * 3 + 2]);
     EXPECT_NEAR(decoded.bgr[i * 3], source.bgr[i * 3], 3);
+  }
+}
+
+// The size limit, on pictures that really have the size: a side of 16384 pixels and 4096 x
+// 4096 pixels in all decode, one pixel more is refused.
+TEST(JpegPicture, SizeLimitHoldsAtItsEdges) {
+  const auto flat = [](int width, int height) {
+    return Picture{width, height, Bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 90), {}};
+  };
+  const struct {
+    int width, height;
+    bool decodes;
+  } cases[] = {{16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {4096, 4096, true}, {4097, 4096, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const Bytes jpeg = encode_jpeg(flat(c.width, c.height), {.grey = true});
+    if (c.decodes) {
+      const Picture decoded = toolkit::LoadPicture(jpeg);
+      EXPECT_EQ(decoded.width, c.width);
+      EXPECT_EQ(decoded.height, c.height);
+    } else {
+      EXPECT_EQ(error_number_of([&] { toolkit::LoadPicture(jpeg); }), 481);
+    }
   }
 }
 
@@ -356,12 +419,32 @@ Bytes with_u32(Bytes b, std::size_t at, std::uint32_t v) {
   return b;
 }
 
-// The offset of a JPEG's start-of-frame marker (FFC0 baseline, FFC2 progressive).
+// The offset of a JPEG's start-of-frame marker (FFC0 baseline, FFC2 progressive, FFC9 and
+// FFCA their arithmetic-coded kinds).
 std::size_t start_of_frame(const Bytes& jpeg) {
   for (std::size_t i = 2; i + 1 < jpeg.size(); ++i) {
-    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) return i;
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2 || jpeg[i + 1] == 0xC9 || jpeg[i + 1] == 0xCA)) {
+      return i;
+    }
   }
   return 0;
+}
+
+// The frame's size written into a JPEG's start-of-frame header.
+Bytes with_frame_size(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
+  const std::size_t sof = start_of_frame(jpeg);
+  jpeg.at(sof + 5) = static_cast<std::uint8_t>(height >> 8);  // big-endian
+  jpeg.at(sof + 6) = static_cast<std::uint8_t>(height);
+  jpeg.at(sof + 7) = static_cast<std::uint8_t>(width >> 8);
+  jpeg.at(sof + 8) = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
+// The first `count` bytes of a JPEG, closed with an end-of-image marker.
+Bytes cut_and_closed(const Bytes& jpeg, std::size_t count) {
+  Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(count));
+  cut.insert(cut.end(), {0xFF, 0xD9});
+  return cut;
 }
 
 TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
@@ -375,7 +458,7 @@ TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
   std::vector<std::pair<std::string, Bytes>> cases = {
       {"no data", {}},
       {"garbage", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}},
-      {"a bitmap file", toolkit::bitmap_file_bytes(pattern_picture(2, 2))},
+      {"a bitmap file", saved_file(pattern_picture(2, 2))},
       {"JPEG signature only", {0xFF, 0xD8, 0xFF}},
       {"icon directory only", {0, 0, 1, 0}},
       {"icon with no images", {0, 0, 1, 0, 0, 0}},
@@ -417,6 +500,20 @@ TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
     cases.emplace_back("progressive JPEG frame wider than its data", wide);
   }
   {
+    // Arithmetic coding gives no sign where its data was cut short; it is refused whole.
+    const Bytes arithmetic = encode_jpeg(smooth_picture(64, 48), {.arithmetic = true});
+    const Bytes arithmetic_progressive = encode_jpeg(smooth_picture(64, 48), {.progressive = true, .arithmetic = true});
+    ASSERT_NE(start_of_frame(arithmetic), 0u);
+    cases.emplace_back("arithmetic-coded JPEG", arithmetic);
+    cases.emplace_back("arithmetic-coded progressive JPEG", arithmetic_progressive);
+    cases.emplace_back("arithmetic-coded JPEG cut short and closed", cut_and_closed(arithmetic, arithmetic.size() / 2));
+    cases.emplace_back("arithmetic-coded JPEG of 8464 x 43002", with_frame_size(arithmetic, 8464, 43002));
+    cases.emplace_back("baseline JPEG cut short and closed", cut_and_closed(baseline, baseline.size() / 2));
+    cases.emplace_back("progressive JPEG cut short and closed", cut_and_closed(progressive, progressive.size() / 2));
+    cases.emplace_back("JPEG frame of 16385 x 48", with_frame_size(baseline, 16385, 48));
+    cases.emplace_back("JPEG frame of 4097 x 4096", with_frame_size(baseline, 4097, 4096));
+  }
+  {
     Bytes scrambled = baseline;
     for (std::size_t i = scrambled.size() / 2; i < scrambled.size() - 2; i += 7) scrambled[i] = 0xFF;
     cases.emplace_back("JPEG with markers scattered through its data", scrambled);
@@ -451,8 +548,7 @@ TEST(BoxPicture, SavingBeforeDecodingWritesTheSameFile) {
     const toolkit::StdPicture picture(jpeg);
     toolkit::SavePicture(picture, "C:\\streamed.bmp");
     EXPECT_FALSE(picture.decoded());
-    EXPECT_EQ(read_host_file(toolkit_test::drive_c() / "streamed.bmp"),
-              toolkit::bitmap_file_bytes(toolkit::LoadPicture(jpeg)));
+    EXPECT_EQ(read_host_file(toolkit_test::drive_c() / "streamed.bmp"), saved_file(toolkit::LoadPicture(jpeg)));
     // Once decoded, the save writes the pixels it holds: the same file again.
     EXPECT_EQ(picture.Pixels().width, c.width);
     toolkit::SavePicture(picture, "C:\\decoded.bmp");
@@ -466,6 +562,7 @@ TEST(BoxPicture, SavingBeforeDecodingWritesTheSameFile) {
 TEST(BoxPicture, DamageFoundWhileSavingLeavesNoFile) {
   const Bytes jpeg = encode_jpeg(pattern_picture(2048, 100), {});
   const Bytes progressive = encode_jpeg(pattern_picture(2048, 100), {.progressive = true});
+  const Bytes arithmetic = encode_jpeg(pattern_picture(2048, 100), {.arithmetic = true});
   const auto first = [](const Bytes& data, std::size_t count) {
     return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(count));
   };
@@ -474,6 +571,7 @@ TEST(BoxPicture, DamageFoundWhileSavingLeavesNoFile) {
       {"cut after the first bands", first(jpeg, jpeg.size() * 2 / 3)},
       {"cut before the end", first(jpeg, jpeg.size() - 3)},
       {"progressive cut", first(progressive, progressive.size() / 2)},
+      {"arithmetic-coded, cut and closed", cut_and_closed(arithmetic, arithmetic.size() / 3)},
   };
   for (const auto& [what, data] : cases) {
     SCOPED_TRACE(what);

@@ -149,7 +149,8 @@ TEST_F(TextureTest, FailedSaveStillShowsTheBannerAndLeavesTheTextureEmpty) {
   EXPECT_FALSE(fs::exists(Folder()));
 }
 
-// A bitmap file as the picture saving writes one: 54 header bytes, then the given rows.
+// A bitmap file as the picture saving writes one (for 24 bits and no colour table): 54 header
+// bytes, then the given rows.
 std::vector<std::uint8_t> Bitmap(std::int32_t width, std::int32_t height, std::uint16_t bits,
                                  std::uint32_t colours_used, std::size_t pixel_bytes) {
   std::vector<std::uint8_t> file(54 + pixel_bytes);
@@ -163,6 +164,7 @@ std::vector<std::uint8_t> Bitmap(std::int32_t width, std::int32_t height, std::u
   put(22, height);
   put(26, std::uint16_t{1});
   put(28, bits);
+  put(34, static_cast<std::uint32_t>(pixel_bytes));
   put(46, colours_used);
   for (std::size_t i = 54; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7);
   return file;
@@ -189,6 +191,20 @@ TEST_F(TextureTest, SmallBitmapIsUploadedAsItLies) {
 
 std::vector<std::uint8_t> Truncated(std::vector<std::uint8_t> file, std::size_t length) {
   file.resize(length);
+  return file;
+}
+
+// The 4 x 2 bitmap of the saving's layout with one field written otherwise.
+template <class T>
+std::vector<std::uint8_t> SavedLayoutWith(std::size_t offset, T value) {
+  std::vector<std::uint8_t> file = Bitmap(4, 2, 24, 0, 24);
+  std::memcpy(&file[offset], &value, sizeof value);
+  return file;
+}
+
+std::vector<std::uint8_t> WithBytesAfterTheRows() {
+  std::vector<std::uint8_t> file = Bitmap(4, 2, 24, 0, 24);
+  file.resize(file.size() + 16, 0xAB);
   return file;
 }
 
@@ -226,7 +242,20 @@ INSTANTIATE_TEST_SUITE_P(
         HostileBitmap{"byte_count_past_int32", Bitmap(32768, 32768, 24, 0, 64)},
         HostileBitmap{"larger_than_the_file", Bitmap(2048, 2048, 24, 0, 1000)},
         HostileBitmap{"negative_width", Bitmap(-4, 2, 24, 0, 24)},
-        HostileBitmap{"top_down_rows", Bitmap(4, -2, 24, 0, 24)}),
+        HostileBitmap{"top_down_rows", Bitmap(4, -2, 24, 0, 24)},
+        // Layouts the saving never writes, whose bytes after the headers are no 24-bit rows.
+        HostileBitmap{"not_BM", SavedLayoutWith(0, std::uint16_t{0x4142})},
+        HostileBitmap{"file_size_field_wrong", SavedLayoutWith(2, std::uint32_t{1000})},
+        HostileBitmap{"reserved_field_set", SavedLayoutWith(6, std::uint16_t{1})},
+        HostileBitmap{"pixels_elsewhere", SavedLayoutWith(10, std::uint32_t{58})},
+        HostileBitmap{"larger_info_header", SavedLayoutWith(14, std::uint32_t{108})},
+        HostileBitmap{"two_planes", SavedLayoutWith(26, std::uint16_t{2})},
+        HostileBitmap{"rle8", SavedLayoutWith(30, std::uint32_t{1})},
+        HostileBitmap{"bitfields", SavedLayoutWith(30, std::uint32_t{3})},
+        HostileBitmap{"jpeg_data", SavedLayoutWith(30, std::uint32_t{4})},
+        HostileBitmap{"colour_table_with_24_bits", SavedLayoutWith(46, std::uint32_t{2})},
+        HostileBitmap{"colours_important", SavedLayoutWith(50, std::uint32_t{1})},
+        HostileBitmap{"bytes_after_the_rows", WithBytesAfterTheRows()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -109,7 +110,24 @@ TEST_F(FileStatements, FolderAndFileRoundTrip) {
 TEST_F(FileStatements, SavedBitmapIsTheBytesOfItsPicture) {
   const toolkit::Picture picture{3, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, {}};
   toolkit::SavePicture(picture, at("picture.bmp"));
-  const std::vector<std::uint8_t> expected = toolkit::bitmap_file_bytes(picture);
+  // The system's own records, filled as the format prescribes, then the rows bottom row
+  // first, each padded from 9 to 12 bytes.
+  BITMAPFILEHEADER file_header{};
+  file_header.bfType = 0x4D42;
+  file_header.bfSize = 54 + 24;
+  file_header.bfOffBits = 54;
+  BITMAPINFOHEADER info_header{};
+  info_header.biSize = sizeof info_header;
+  info_header.biWidth = 3;
+  info_header.biHeight = 2;
+  info_header.biPlanes = 1;
+  info_header.biBitCount = 24;
+  info_header.biCompression = BI_RGB;
+  info_header.biSizeImage = 24;
+  std::vector<std::uint8_t> expected(sizeof file_header + sizeof info_header);
+  std::memcpy(expected.data(), &file_header, sizeof file_header);
+  std::memcpy(expected.data() + sizeof file_header, &info_header, sizeof info_header);
+  expected.insert(expected.end(), {10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0});
   const std::string written = read_file(at("picture.bmp"));
   EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), expected);
 }
