@@ -4,8 +4,8 @@
 #include "platform/x11/password_store.h"
 
 #include "tests/platform_files/scratch_folder.h"
+#include "tests/support/x_client.h"
 
-#include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -237,27 +237,12 @@ TEST_F(PasswordDialog, CancelLeavesThePasswordAsItWas) {
   EXPECT_TRUE(x11::password_matches("keep"));
 }
 
-// Sends the close request a window manager sends for the close button.
-void request_close(const std::string& window_id) {
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = std::stoul(window_id);
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-  XCloseDisplay(display);
-}
-
 TEST_F(PasswordDialog, WindowCloseRequestCancels) {
   auto probe = open("change");
   type("abc");
   key("Tab");
   type("abc");
-  request_close(dialog_);
+  test_support::send_close_request(std::stoul(dialog_));
   EXPECT_EQ(answer(*probe), kCancelled);
   EXPECT_FALSE(x11::password_is_set());
 }

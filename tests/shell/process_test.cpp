@@ -1,8 +1,8 @@
 // The program's switches as a screen-saver host sees them: `tavolin` started as a process
 // on the test's virtual X server, a host window made by another X client, and the
 // windows that appear, move and go watched through a connection of the test's own.
-#include "tests/shell/child_process.h"
 #include "tests/shell/x_query.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ namespace shell_test {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ChildProcess;
+using test_support::elapsed_ms;
+using namespace std::chrono_literals;
 
 const std::string caption = "Tavolin Ekran Koruyucusu";
 // Generous bands: the preview's timer looks every 400 ms; "at once" allows a slow start.
@@ -30,10 +34,10 @@ class ShellProcess : public testing::Test {
   void SetUp() override {
     home_ = fs::temp_directory_path() / ("shell_process_" + std::to_string(::getpid()));
     fs::create_directories(home_);
-    environment_ = {"TAVOLIN_REGISTRY=" + (home_ / "registry.reg").string(),
-                    "TAVOLIN_PASSWORD_FILE=" + (home_ / "password").string(),
-                    "TAVOLIN_DRIVE_C=" + (home_ / "drive_c").string(),
-                    "TAVOLIN_SYSTEM_DIR=" + (home_ / "system").string()};
+    environment_ = {{"TAVOLIN_REGISTRY", (home_ / "registry.reg").string()},
+                    {"TAVOLIN_PASSWORD_FILE", (home_ / "password").string()},
+                    {"TAVOLIN_DRIVE_C", (home_ / "drive_c").string()},
+                    {"TAVOLIN_SYSTEM_DIR", (home_ / "system").string()}};
   }
   void TearDown() override {
     x_.restore_resources();
@@ -41,14 +45,14 @@ class ShellProcess : public testing::Test {
   }
 
   std::unique_ptr<ChildProcess> tavolin(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{TAVOLIN_PROGRAM};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return std::make_unique<ChildProcess>(argv, environment_);
+    test_support::ChildOptions options{.arguments = {TAVOLIN_PROGRAM}, .environment = environment_};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(options);
   }
 
   // A host window of another client; returns the client (its id is read into `window`).
   std::unique_ptr<ChildProcess> host(Window& window, const std::vector<std::string>& options = {}) {
-    return shell_test::start_window_client(PREVIEW_HOST, options, window);
+    return test_support::start_window_client(PREVIEW_HOST, options, window);
   }
 
   // The one viewable child of `host_window` once there is one, else 0.
@@ -89,7 +93,7 @@ class ShellProcess : public testing::Test {
 
   XInspector x_;
   fs::path home_;
-  std::vector<std::string> environment_;
+  std::map<std::string, std::string> environment_;
 };
 
 // --- dispatch ---
@@ -295,7 +299,7 @@ class PasswordChange : public ShellProcess {
   static void xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{"xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    ChildProcess tool(argv, {});
+    ChildProcess tool({.arguments = argv});
     ASSERT_TRUE(tool.wait_for_exit(10000ms).has_value());
   }
   static void type(const std::string& text) { xdotool({"type", "--delay", "20", text}); }
@@ -304,7 +308,7 @@ class PasswordChange : public ShellProcess {
   // Asks for the password as the shell's check does; types `password` (or presses Escape
   // when it is empty) and returns the probe's answer line.
   std::string verify(const std::string& mode, const std::string& password) {
-    ChildProcess probe({PASSWORD_PROBE, mode}, environment_, true);
+    ChildProcess probe({.arguments = {PASSWORD_PROBE, mode}, .environment = environment_, .capture_output = true});
     const Window dialog = focused_dialog();
     if (dialog == 0) return "no dialog";
     const Window owner = x_.transient_for(dialog);

@@ -1,6 +1,8 @@
 // The process tests' own view of the display (plain Xlib).
 #include "tests/shell/x_query.h"
 
+#include "tests/support/x_client.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -85,29 +87,14 @@ WindowInfo XInspector::info(Window window) {
   return result;
 }
 
-Window XInspector::focus() {
-  Window focused = 0;
-  int revert = 0;
-  XGetInputFocus(display_, &focused, &revert);
-  return focused == PointerRoot ? 0 : focused;
-}
+Window XInspector::focus() { return test_support::focused_window(display_); }
 
 Window XInspector::transient_for(Window window) {
   Window owner = 0;
   return XGetTransientForHint(display_, window, &owner) != 0 ? owner : 0;
 }
 
-void XInspector::send_delete_window(Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
-}
+void XInspector::send_delete_window(Window window) { test_support::send_close_request(display_, window); }
 
 void XInspector::destroy(Window window) {
   XDestroyWindow(display_, window);

@@ -4,6 +4,7 @@
 #include "toolkit/runtime_error.h"
 
 #include "test_drive.h"
+#include "tests/support/runtime_error_number.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using toolkit::Picture;
+using test_support::error_number_of;
 
 Picture pattern_picture(int width, int height) {
   Picture picture{width, height, {}, {}};
@@ -42,15 +44,6 @@ std::uint16_t u16_at(const Bytes& b, std::size_t at) { return static_cast<std::u
 Bytes read_host_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-int error_number_of(auto&& statement) {
-  try {
-    statement();
-  } catch (const toolkit::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 TEST(BitmapFile, HasTheFixedHeadersAndPaddedBottomUpRows) {

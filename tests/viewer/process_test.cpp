@@ -120,9 +120,11 @@ void ExpectViewerWindow(XConnection& x, Window window, int width, int height) {
   ASSERT_GE(motif.size(), 3u);
   EXPECT_EQ(motif[0] & 2, 2);  // decorations given ...
   EXPECT_EQ(motif[2], 0);      // ... and none
-  Window focus_root = 0, focus_parent = x.Focus(), *children = nullptr;
+  const Window focus = x.Focus();
+  ASSERT_NE(focus, 0u) << "no window holds the keyboard focus";
+  Window focus_root = 0, focus_parent = 0, *children = nullptr;
   unsigned count = 0;
-  XQueryTree(x.display(), x.Focus(), &focus_root, &focus_parent, &children, &count);
+  XQueryTree(x.display(), focus, &focus_root, &focus_parent, &children, &count);
   if (children != nullptr) XFree(children);
   EXPECT_EQ(focus_parent, window) << "the focus is on Picture1, a child of the window";
   const auto stacking = x.StackingOrder();
@@ -138,18 +140,6 @@ bool PointerIsBlank(XConnection& x) {
   for (int i = 0; i < image->width * image->height; ++i) blank = blank && (image->pixels[i] >> 24) == 0;
   XFree(image);
   return blank;
-}
-
-void SendCloseRequest(XConnection& x, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x.display(), window, False, NoEventMask, &event);
-  XFlush(x.display());
 }
 
 // 1024 x 768: the window, the banner for five seconds, the idle zoom and turns, the mouse,
@@ -279,7 +269,7 @@ TEST(ViewerProcess, CloseRequestEndsIt) {
   XConnection x;
   const auto ready = WaitUntilReady(x, 207, 344);
   ASSERT_TRUE(ready.has_value());
-  SendCloseRequest(x, ready->window);
+  test_support::send_close_request(x.display(), ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 
@@ -304,7 +294,7 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
     // The turns do not paint over the banner (checked while it cannot yet have gone).
     EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
   }
-  SendCloseRequest(x, ready->window);
+  test_support::send_close_request(x.display(), ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 

@@ -3,9 +3,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,8 +10,6 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace viewer_process {
 
@@ -31,47 +26,22 @@ std::string MakePrivateFolder() {
 }  // namespace
 
 Program::Program(const std::string& path, const std::string& argument)
-    : drive_c_(MakePrivateFolder()), started_(std::chrono::steady_clock::now()) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string_view(*e).starts_with("TAVOLIN_DRIVE_C=")) continue;
-    environment.emplace_back(*e);
-  }
-  environment.push_back("TAVOLIN_DRIVE_C=" + drive_c_);
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string program = path, arg = argument;
-  char* argv[] = {program.data(), arg.data(), nullptr};
-  if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
-    throw std::runtime_error("cannot start " + path);
-  }
-}
+    : drive_c_(MakePrivateFolder()),
+      process_(std::make_unique<test_support::ChildProcess>(
+          test_support::ChildOptions{.arguments = {path, argument}, .environment = {{"TAVOLIN_DRIVE_C", drive_c_}}})) {}
 
 Program::~Program() {
-  if (Running()) {
-    kill(pid_, SIGKILL);
-    WaitForExit(5s);
-  }
+  process_.reset();
   std::filesystem::remove_all(drive_c_);
 }
 
 std::optional<int> Program::WaitForExit(std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!status_) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= end) break;
-    std::this_thread::sleep_for(10ms);
-  }
-  return status_;
+  const std::optional<int> status = process_->wait_for_exit(limit);
+  if (!status) return std::nullopt;
+  return test_support::exit_code(*status);
 }
 
-bool Program::Running() { return !WaitForExit(0ms).has_value(); }
+bool Program::Running() { return process_->running(); }
 
 XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) throw std::runtime_error("no X display");
@@ -156,13 +126,6 @@ std::vector<long> XConnection::LongList(Window window, const char* property) {
   return values;
 }
 
-Window XConnection::Focus() {
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display_, &focus, &revert);
-  return focus;
-}
-
 std::vector<Window> XConnection::StackingOrder() {
   std::vector<Window> mapped;
   Window root = 0, parent = 0;
@@ -181,26 +144,9 @@ std::vector<Window> XConnection::StackingOrder() {
 }
 
 Screenshot XConnection::Shoot() {
-  XSync(display_, False);
   const int screen = DefaultScreen(display_);
-  Screenshot shot;
-  shot.width = DisplayWidth(display_, screen);
-  shot.height = DisplayHeight(display_, screen);
-  XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(shot.width),
-                            static_cast<unsigned>(shot.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return shot;
-  shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      std::uint8_t* out = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-      out[0] = static_cast<std::uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-      out[1] = static_cast<std::uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
-      out[2] = static_cast<std::uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-    }
-  }
-  XDestroyImage(image);
-  return shot;
+  return test_support::read_pixels(display_, DefaultRootWindow(display_), 0, 0, DisplayWidth(display_, screen),
+                                   DisplayHeight(display_, screen));
 }
 
 void SavePng(const std::string& path) { std::system(("import -window root '" + path + "' 2>/dev/null").c_str()); }
@@ -212,7 +158,7 @@ double MeanDifference(const Screenshot& shot, int left, int top, int width, int 
   double sum = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::uint8_t* a = shot.At(left + x, top + y);
+      const std::uint8_t* a = shot.at(left + x, top + y);
       const std::uint8_t* b = &rgb[(static_cast<std::size_t>(y) * rgb_width + x) * 3];
       for (int c = 0; c < 3; ++c) sum += std::abs(int{a[c]} - int{b[c]});
     }
@@ -224,7 +170,7 @@ double MeanDifference(const Screenshot& a, const Screenshot& b, int left, int to
   double sum = 0;
   for (int y = top; y < top + height; ++y) {
     for (int x = left; x < left + width; ++x) {
-      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.At(x, y)[c]} - int{b.At(x, y)[c]});
+      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.at(x, y)[c]} - int{b.at(x, y)[c]});
     }
   }
   return sum / (3.0 * width * height);

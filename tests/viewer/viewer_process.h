@@ -3,10 +3,14 @@
 // connection of the test's own, screenshots, and synthetic input through xdotool.
 #pragma once
 
+#include "tests/support/child_process.h"
+#include "tests/support/x_client.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,22 +28,15 @@ class Program {
   // The exit code once the process has ended within the time, else nothing.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   bool Running();
-  std::chrono::steady_clock::time_point Started() const { return started_; }
+  std::chrono::steady_clock::time_point Started() const { return process_->started(); }
 
  private:
-  int pid_ = -1;
-  std::optional<int> status_;
   std::string drive_c_;
-  std::chrono::steady_clock::time_point started_;
+  std::unique_ptr<test_support::ChildProcess> process_;
 };
 
 // An RGB screenshot of the whole screen, read from the server.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // top-down rows, 3 bytes per pixel
-  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
+using Screenshot = test_support::Pixels;
 
 class XConnection {
  public:
@@ -59,7 +56,7 @@ class XConnection {
   Geometry GeometryOf(Window window);
   std::vector<std::string> AtomList(Window window, const char* property);
   std::vector<long> LongList(Window window, const char* property);
-  Window Focus();
+  Window Focus() { return test_support::focused_window(display_); }
   // Mapped children of the root, bottom to top.
   std::vector<Window> StackingOrder();
   Screenshot Shoot();
