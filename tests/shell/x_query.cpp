@@ -1,8 +1,6 @@
 // The process tests' own view of the display (plain Xlib).
 #include "tests/shell/x_query.h"
 
-#include "tests/support/x_client.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -96,6 +94,10 @@ Window XInspector::transient_for(Window window) {
 
 void XInspector::send_delete_window(Window window) { test_support::send_close_request(display_, window); }
 
+test_support::Pixels XInspector::pixels(Window window, int x, int y, int width, int height) {
+  return test_support::read_pixels(display_, window, x, y, width, height);
+}
+
 void XInspector::destroy(Window window) {
   XDestroyWindow(display_, window);
   XSync(display_, False);
@@ -148,6 +150,22 @@ std::vector<Window> XInspector::mapped_since_watch() {
     if (event.type == MapNotify) mapped.push_back(event.xmap.window);
   }
   return mapped;
+}
+
+void XInspector::watch_window(Window window) {
+  XSelectInput(display_, window, StructureNotifyMask);
+  XSync(display_, False);
+}
+
+std::vector<Window> XInspector::parents_since_watch(Window window) {
+  XSync(display_, False);
+  std::vector<Window> parents;
+  XEvent event;
+  while (XCheckWindowEvent(display_, window, StructureNotifyMask, &event)) {
+    if (event.type == ReparentNotify) parents.push_back(event.xreparent.parent);
+    if (event.type == DestroyNotify) parents.push_back(0);
+  }
+  return parents;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
