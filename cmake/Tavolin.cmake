@@ -1,6 +1,7 @@
 # Build helpers shared by the layers: the warning flags each target of ours is built with,
 # the layer libraries, and tavolin_add_test, which registers a test binary; with DISPLAY it
-# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given.
+# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given, and is
+# labelled "display".
 
 # tavolin_target_warnings(target): -Wall -Wextra -Wpedantic on one target of ours, and
 # -Werror with TAVOLIN_WERROR (CI turns it on; a user's build with another compiler or
@@ -50,6 +51,7 @@ function(tavolin_add_test)
   if(T_DISPLAY)
     add_test(NAME ${T_NAME}
              COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} -- ${T_COMMAND})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS display)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
   endif()

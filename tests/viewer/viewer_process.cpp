@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -149,7 +150,11 @@ Screenshot XConnection::Shoot() {
                                    DisplayHeight(display_, screen));
 }
 
-void SavePng(const std::string& path) { std::system(("import -window root '" + path + "' 2>/dev/null").c_str()); }
+void SavePng(const std::string& path) {
+  // Only for a person to look at: a screenshot that cannot be saved fails no test.
+  if (std::system(("import -window root '" + path + "' 2>/dev/null").c_str()) != 0)
+    std::fprintf(stderr, "could not save the screenshot %s\n", path.c_str());
+}
 
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
