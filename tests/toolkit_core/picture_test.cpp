@@ -416,7 +416,7 @@ TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
   }
 
   for (const auto& [what, data] : cases) {
-    EXPECT_EQ(error_number_of([&] { toolkit::LoadPicture(data); }), 481) << what;
+    EXPECT_EQ(error_number_of([&bytes = data] { toolkit::LoadPicture(bytes); }), 481) << what;
   }
 }
 
