@@ -9,6 +9,7 @@
 #include "toolkit/val.h"
 #include "viewer/form1.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -57,7 +58,8 @@ void SetupPalette(HDC hdc) {
   DescribePixelFormat(hdc, format, sizeof(PIXELFORMATDESCRIPTOR), &pfd);
   if ((pfd.dwFlags & PFD_NEED_PALETTE) == 0) return;
 
-  const std::int32_t entries = std::int32_t{1} << pfd.cColorBits;
+  // 2 to the power of the colour bits as a 32-bit integer: from 31 bits on an Overflow error.
+  const std::int32_t entries = toolkit::CLng(std::ldexp(1.0, pfd.cColorBits));
   // The record holds 256 entries: a larger palette fails before any palette is made.
   if (entries > 256) toolkit::raise_error(toolkit::error::subscript_out_of_range);
   LogPalette256 record{};

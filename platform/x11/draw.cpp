@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace tavolin::x11 {
@@ -27,10 +29,23 @@ std::optional<COLORREF> brush_colour(HBRUSH brush) {
   return std::nullopt;
 }
 
-void fill(DeviceContext& dc, int x, int y, int width, int height, unsigned long pixel) {
-  if (width <= 0 || height <= 0) return;
+// Sums and differences of the callers' 32-bit coordinates are taken in 64 bits, where none
+// overflows, and what is drawn is clipped to the coordinates X carries (16-bit positions and
+// widths), so nothing far away wraps round onto the window.
+using Wide = std::int64_t;
+constexpr Wide lowest_x_coordinate = std::numeric_limits<std::int16_t>::min();
+constexpr Wide x_coordinate_end = std::numeric_limits<std::int16_t>::max();
+
+// Fills [left, right) x [top, bottom) as far as it lies within X's coordinates.
+void fill(DeviceContext& dc, Wide left, Wide top, Wide right, Wide bottom, unsigned long pixel) {
+  left = std::max(left, lowest_x_coordinate);
+  top = std::max(top, lowest_x_coordinate);
+  right = std::min(right, x_coordinate_end);
+  bottom = std::min(bottom, x_coordinate_end);
+  if (left >= right || top >= bottom) return;
   XSetForeground(display(), dc_gc(dc), pixel);
-  XFillRectangle(display(), dc.window, dc_gc(dc), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFillRectangle(display(), dc.window, dc_gc(dc), static_cast<int>(left), static_cast<int>(top),
+                 static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
 }
 
 struct XImageDeleter {
@@ -48,15 +63,28 @@ struct DibPlacement {
   int dest_x, dest_y;         // where the top left drawn pixel lands
 };
 
+// Source column c lands at x = c + (xDest - xSrc); source row r at y = r + (yDest - ySrc) in
+// a top-down DIB and at y = (yDest + h - 1 + ySrc) - r in a bottom-up one.
 std::optional<DibPlacement> place_dib(int width, int height, bool bottom_up, int xDest, int yDest, int w, int h,
                                       int xSrc, int ySrc, int startScan, int scanLines) {
-  const int c0 = std::max(xSrc, 0);
-  const int c1 = std::min(xSrc + w, width);
-  const int r0 = std::max({ySrc, startScan, 0});
-  const int r1 = std::min({ySrc + h, startScan + scanLines, height});
+  const Wide column_shift = Wide{xDest} - xSrc;
+  const Wide c0 = std::max<Wide>({xSrc, 0, lowest_x_coordinate - column_shift});
+  const Wide c1 = std::min<Wide>({Wide{xSrc} + w, width, x_coordinate_end - column_shift});
+  Wide r0 = std::max<Wide>({ySrc, startScan, 0});
+  Wide r1 = std::min<Wide>({Wide{ySrc} + h, Wide{startScan} + scanLines, height});
+  const Wide row_shift = Wide{yDest} - ySrc;
+  const Wide flip = Wide{yDest} + h - 1 + ySrc;
+  if (bottom_up) {
+    r0 = std::max(r0, flip - x_coordinate_end + 1);
+    r1 = std::min(r1, flip - lowest_x_coordinate + 1);
+  } else {
+    r0 = std::max(r0, lowest_x_coordinate - row_shift);
+    r1 = std::min(r1, x_coordinate_end - row_shift);
+  }
   if (c0 >= c1 || r0 >= r1) return std::nullopt;
-  const int dest_y = bottom_up ? yDest + h - r1 + ySrc : yDest + r0 - ySrc;
-  return DibPlacement{c0, c1 - c0, r0, r1 - r0, xDest + c0 - xSrc, dest_y};
+  const Wide dest_y = bottom_up ? flip - (r1 - 1) : r0 + row_shift;
+  return DibPlacement{static_cast<int>(c0), static_cast<int>(c1 - c0), static_cast<int>(r0), static_cast<int>(r1 - r0),
+                      static_cast<int>(c0 + column_shift), static_cast<int>(dest_y)};
 }
 
 class PixelMaker {
@@ -144,7 +172,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DeviceContext* dc = find_dc(hdc);
   const std::optional<COLORREF> colour = brush_colour(brush);
   if (dc == nullptr || rect == nullptr || !colour) return 0;
-  fill(*dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, pixel_of(*dc, *colour));
+  fill(*dc, rect->left, rect->top, rect->right, rect->bottom, pixel_of(*dc, *colour));
   XFlush(display());
   return 1;
 }
@@ -153,14 +181,16 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   DeviceContext* dc = find_dc(hdc);
   const std::optional<COLORREF> colour = brush_colour(brush);
   if (dc == nullptr || rect == nullptr || !colour) return 0;
-  const int width = rect->right - rect->left;
-  const int height = rect->bottom - rect->top;
-  if (width <= 0 || height <= 0) return 1;
+  const Wide left = rect->left;
+  const Wide top = rect->top;
+  const Wide right = rect->right;
+  const Wide bottom = rect->bottom;
+  if (left >= right || top >= bottom) return 1;
   const unsigned long pixel = pixel_of(*dc, *colour);
-  fill(*dc, rect->left, rect->top, width, 1, pixel);
-  fill(*dc, rect->left, rect->bottom - 1, width, 1, pixel);
-  fill(*dc, rect->left, rect->top, 1, height, pixel);
-  fill(*dc, rect->right - 1, rect->top, 1, height, pixel);
+  fill(*dc, left, top, right, top + 1, pixel);
+  fill(*dc, left, bottom - 1, right, bottom, pixel);
+  fill(*dc, left, top, left + 1, bottom, pixel);
+  fill(*dc, right - 1, top, right, bottom, pixel);
   XFlush(display());
   return 1;
 }
@@ -179,7 +209,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD width, DWORD height, 
   const int dib_height = bottom_up ? header.biHeight : -header.biHeight;
   const int first = static_cast<int>(std::min<UINT>(startScan, INT32_MAX));
   const int lines = static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(dib_height)));
-  const int lines_set = std::max(0, std::min(first + lines, dib_height) - first);
+  const int lines_set = first < dib_height ? std::min(lines, dib_height - first) : 0;
   const auto placement = place_dib(header.biWidth, dib_height, bottom_up, xDest, yDest,
                                    static_cast<int>(std::min<DWORD>(width, INT32_MAX)),
                                    static_cast<int>(std::min<DWORD>(height, INT32_MAX)), xSrc, ySrc, first, lines);

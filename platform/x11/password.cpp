@@ -2,11 +2,14 @@
 // password", built on the layer's windows, messages and text: PwdChangePasswordA asks for the
 // old password (when one is kept) and the new one twice; VerifyScreenSavePwd asks for the
 // password. Typed characters show as '*'; the clear text lives only in fixed buffers that
-// are wiped, and reaches nothing but the password store.
+// are wiped, and reaches nothing but the password store. A password longer than the store
+// keeps is refused with a warning, never cut short. Window, drawing kit, placing and modal
+// loop are the layer's dialog kit's.
 #include "platform/x11/api_advapi32.h"
 #include "platform/x11/api_gdi32.h"
 #include "platform/x11/api_kernel32.h"
 #include "platform/x11/api_user32.h"
+#include "platform/x11/dialog.h"
 #include "platform/x11/password_store.h"
 
 #include <string.h>
@@ -15,18 +18,23 @@
 #include <algorithm>
 #include <array>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 namespace {
 
-constexpr char kCaption[] = "Tavolin - Screen saver password";
-constexpr char kClassName[] = "TavolinPasswordDialog";
+namespace dialog = tavolin::x11::dialog;
 
-// One typed password, in a buffer that never moves and is wiped when cleared or gone.
+constexpr char kCaption[] = "Tavolin - Screen saver password";
+constexpr char kTooLong[] = "Too long: a password has at most 511 bytes.";
+static_assert(tavolin::x11::kMaxPasswordBytes == 511, "the warning names the store's limit");
+
+// One typed password, in a buffer that never moves and is wiped when cleared or gone. A
+// byte past the store's limit is not taken and marks the field too long until it is
+// cleared: what it holds then is no longer what was typed.
 class SecretField {
  public:
-  static constexpr std::size_t kCapacity = 127;  // bytes of UTF-8
+  static constexpr std::size_t kCapacity = tavolin::x11::kMaxPasswordBytes;  // bytes of UTF-8
 
   SecretField() = default;
   SecretField(const SecretField&) = delete;
@@ -36,12 +44,19 @@ class SecretField {
   void clear() {
     explicit_bzero(bytes_.data(), bytes_.size());
     length_ = 0;
+    too_long_ = false;
   }
-  void type(unsigned char byte) {
-    if (length_ < kCapacity) bytes_[length_++] = static_cast<char>(byte);
+  // False when the byte did not fit.
+  bool type(unsigned char byte) {
+    if (length_ == kCapacity) too_long_ = true;
+    if (too_long_) return false;
+    bytes_[length_++] = static_cast<char>(byte);
+    return true;
   }
-  // Takes back the last character with all the bytes of its UTF-8 sequence.
+  // Takes back the last character with all the bytes of its UTF-8 sequence; a field that was
+  // too long is cleared whole.
   void erase_last_character() {
+    if (too_long_) return clear();
     while (length_ > 0) {
       const auto byte = static_cast<unsigned char>(bytes_[--length_]);
       bytes_[length_] = '\0';
@@ -55,10 +70,12 @@ class SecretField {
   }
   std::string_view text() const { return std::string_view(bytes_.data(), length_); }
   bool same_as(const SecretField& other) const { return text() == other.text(); }
+  bool too_long() const { return too_long_; }
 
  private:
   std::array<char, kCapacity + 1> bytes_{};
   std::size_t length_ = 0;
+  bool too_long_ = false;
 };
 
 enum class DialogKind { change, verify };
@@ -86,42 +103,6 @@ constexpr COLORREF kFocus = RGB(0, 84, 180);
 
 bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// A GDI object that is deleted when it goes.
-class OwnedGdiObject {
- public:
-  explicit OwnedGdiObject(HGDIOBJ object) : object_(object) {}
-  OwnedGdiObject(const OwnedGdiObject&) = delete;
-  OwnedGdiObject& operator=(const OwnedGdiObject&) = delete;
-  ~OwnedGdiObject() {
-    if (object_ != nullptr) DeleteObject(object_);
-  }
-  HGDIOBJ get() const { return object_; }
-
- private:
-  HGDIOBJ object_;
-};
-
-void fill(HDC dc, const RECT& r, COLORREF colour) {
-  const OwnedGdiObject brush(CreateSolidBrush(colour));
-  FillRect(dc, &r, static_cast<HBRUSH>(brush.get()));
-}
-
-void frame(HDC dc, const RECT& r, COLORREF colour) {
-  const OwnedGdiObject brush(CreateSolidBrush(colour));
-  FrameRect(dc, &r, static_cast<HBRUSH>(brush.get()));
-}
-
-void text_at(HDC dc, int x, int y, std::string_view text, COLORREF colour) {
-  SetTextColor(dc, colour);
-  TextOutA(dc, x, y, text.data(), static_cast<int>(text.size()));
-}
-
-void centred_text(HDC dc, const RECT& r, std::string_view text, COLORREF colour) {
-  SIZE extent{};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &extent);
-  text_at(dc, r.left + (r.right - r.left - extent.cx) / 2, r.top + (r.bottom - r.top - extent.cy) / 2, text, colour);
-}
-
 class PasswordDialog {
  public:
   PasswordDialog(DialogKind kind, HWND owner) : kind_(kind), owner_(owner) {
@@ -148,17 +129,14 @@ class PasswordDialog {
   Outcome run();
   bool accepted_password() const { return accepted_; }
 
-  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
- private:
+  // The dialog window's messages.
   LRESULT handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+ private:
   void add_field(const char* label) {
     const int top = kFirstRow + static_cast<int>(field_count_) * kRowHeight;
     places_[field_count_++] = FieldPlace{label, RECT{kMargin + kLabelWidth, top, kClientWidth - kMargin, top + kFieldHeight}};
   }
-  bool create_window();
-  void run_modal_loop();
   void paint();
   void repaint() { InvalidateRect(window_, nullptr, FALSE); }
   void key_down(WPARAM key);
@@ -186,84 +164,26 @@ class PasswordDialog {
   int client_height_ = 0;
   Outcome outcome_ = Outcome::open;
   bool accepted_ = false;
-  OwnedGdiObject font_{CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Shell Dlg")};
+  dialog::OwnedGdiObject font_{CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                           "MS Shell Dlg")};
 };
 
-bool register_dialog_class() {
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &PasswordDialog::procedure;
-    wc.lpszClassName = kClassName;
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    return RegisterClassA(&wc) != 0;
-  }();
-  return registered;
-}
-
-// Centred over the owner when it is a window, else over the screen.
-POINT dialog_origin(HWND owner, int width, int height) {
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  RECT owner_rect{};
-  if (owner != nullptr && IsWindow(owner) && GetWindowRect(owner, &owner_rect) &&
-      owner_rect.right - owner_rect.left >= width && owner_rect.bottom - owner_rect.top >= height)
-    area = owner_rect;
-  return POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
-}
-
-bool PasswordDialog::create_window() {
-  if (!register_dialog_class()) return false;
-  constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  constexpr DWORD ex_style = WS_EX_DLGMODALFRAME | WS_EX_TOPMOST;
-  RECT outer{0, 0, kClientWidth, client_height_};
-  AdjustWindowRectEx(&outer, style, FALSE, ex_style);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
-  const HWND owner = owner_ != nullptr && IsWindow(owner_) ? owner_ : nullptr;
-  const POINT origin = dialog_origin(owner, width, height);
-  window_ = CreateWindowExA(ex_style, kClassName, kCaption, style, origin.x, origin.y, width, height, owner, nullptr,
-                            nullptr, nullptr);
-  if (window_ == nullptr) return false;
-  SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
+const dialog::DialogClass kDialogClass{"TavolinPasswordDialog", dialog::procedure_of<PasswordDialog>};
 
 Outcome PasswordDialog::run() {
-  if (!create_window()) return Outcome::cancelled;
-  ShowWindow(window_, SW_SHOW);
-  SetForegroundWindow(window_);
-  SetFocus(window_);
-  UpdateWindow(window_);
-  run_modal_loop();
-  if (window_ != nullptr) {
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+  {
+    const dialog::ModalWindow window(kDialogClass, kCaption, owner_, dialog::Stacking::topmost, this);
+    window_ = window.hwnd();
+    if (window_ != nullptr) {
+      window.place(SIZE{kClientWidth, client_height_});
+      window.run([this] { return outcome_ != Outcome::open; });
+    }
     window_ = nullptr;
   }
+  finish(Outcome::cancelled);  // closed unanswered
   for (SecretField& field : fields_) field.clear();
   return outcome_;
-}
-
-// Every message of the thread is handed out while the dialog is open, as in any modal loop;
-// a WM_QUIT ends the dialog and is posted again for the loop outside.
-void PasswordDialog::run_modal_loop() {
-  while (outcome_ == Outcome::open) {
-    MSG msg{};
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got <= 0) {
-      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-      outcome_ = Outcome::cancelled;
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-LRESULT CALLBACK PasswordDialog::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* dialog = reinterpret_cast<PasswordDialog*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (dialog == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  return dialog->handle(hwnd, message, wParam, lParam);
 }
 
 LRESULT PasswordDialog::handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -290,25 +210,24 @@ void PasswordDialog::paint() {
   const HDC dc = BeginPaint(window_, &ps);
   if (dc == nullptr) return;
   const HGDIOBJ previous_font = SelectObject(dc, font_.get());
-  SetBkMode(dc, TRANSPARENT);
-  fill(dc, RECT{0, 0, kClientWidth, client_height_}, kFace);
-  text_at(dc, kMargin, kMargin, prompt_, kText);
+  dialog::fill(dc, RECT{0, 0, kClientWidth, client_height_}, kFace);
+  dialog::text_at(dc, kMargin, kMargin, prompt_, kText);
   for (std::size_t i = 0; i < field_count_; ++i) {
     const RECT& box = places_[i].box;
-    text_at(dc, kMargin, box.top + 3, places_[i].label, kText);
-    fill(dc, box, RGB(255, 255, 255));
-    frame(dc, box, i == focused_ ? kFocus : RGB(128, 128, 128));
-    if (i == focused_) frame(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, kFocus);
+    dialog::text_at(dc, kMargin, box.top + 3, places_[i].label, kText);
+    dialog::fill(dc, box, RGB(255, 255, 255));
+    dialog::frame(dc, box, i == focused_ ? kFocus : RGB(128, 128, 128));
+    if (i == focused_) dialog::frame(dc, RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, kFocus);
     const std::string stars(std::min<std::size_t>(fields_[i].characters(), 40), '*');
     const std::string shown = i == focused_ ? stars + "|" : stars;
-    text_at(dc, box.left + 6, box.top + 3, shown, kText);
+    dialog::text_at(dc, box.left + 6, box.top + 3, shown, kText);
   }
   if (!message_.empty())
-    text_at(dc, kMargin, kFirstRow + static_cast<int>(field_count_) * kRowHeight, message_, kWarning);
+    dialog::text_at(dc, kMargin, kFirstRow + static_cast<int>(field_count_) * kRowHeight, message_, kWarning);
   for (const auto& [rect, label] : {std::pair{ok_, "OK"}, std::pair{cancel_, "Cancel"}}) {
-    fill(dc, rect, RGB(225, 225, 225));
-    frame(dc, rect, RGB(64, 64, 64));
-    centred_text(dc, rect, label, kText);
+    dialog::fill(dc, rect, RGB(225, 225, 225));
+    dialog::frame(dc, rect, RGB(64, 64, 64));
+    dialog::centred_text(dc, rect, label, kText);
   }
   SelectObject(dc, previous_font);
   EndPaint(window_, &ps);
@@ -334,7 +253,7 @@ void PasswordDialog::key_down(WPARAM key) {
 // Characters come one UTF-8 byte a message; control characters are keys, handled above.
 void PasswordDialog::typed(WPARAM byte) {
   if (byte < 0x20 || byte == 0x7F || byte > 0xFF) return;
-  fields_[focused_].type(static_cast<unsigned char>(byte));
+  if (!fields_[focused_].type(static_cast<unsigned char>(byte))) message_ = kTooLong;
   repaint();
 }
 
@@ -356,6 +275,8 @@ void PasswordDialog::move_focus(int step) {
 }
 
 void PasswordDialog::submit() {
+  for (std::size_t i = 0; i < field_count_; ++i)
+    if (fields_[i].too_long()) return refuse(kTooLong, i);
   if (kind_ == DialogKind::verify) submit_verify();
   else submit_change();
 }

@@ -21,6 +21,7 @@ namespace tavolin::x11 {
 namespace {
 
 constexpr std::size_t kMaxStoredHash = CRYPT_OUTPUT_SIZE;
+static_assert(kMaxPasswordBytes < CRYPT_MAX_PASSPHRASE_SIZE, "crypt takes the longest password whole");
 
 struct FreeWiped {
   std::size_t size = 0;
@@ -46,6 +47,7 @@ class ClearText {
 
 // The hash of `password` with the salt and cost of `setting`; nothing on failure.
 std::optional<std::string> hash_of(std::string_view password, const char* setting) {
+  if (password.size() > kMaxPasswordBytes) return std::nullopt;
   const ClearText phrase(password);
   if (phrase.has_nul()) return std::nullopt;
   void* scratch = nullptr;
@@ -96,7 +98,8 @@ std::string password_file() {
 bool password_is_set() {
   const std::string path = password_file();
   struct stat info{};
-  return !path.empty() && (::stat(path.c_str(), &info) == 0 || errno != ENOENT);
+  // lstat: a symbolic link that leads nowhere stands there, unreadable, not missing
+  return !path.empty() && (::lstat(path.c_str(), &info) == 0 || errno != ENOENT);
 }
 
 bool password_matches(std::string_view password) {

@@ -4,6 +4,7 @@
 // never stored, logged or shown. Internal to platform/x11.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,15 +12,21 @@ namespace tavolin::x11 {
 
 std::string password_file();
 
-// Whether a password is kept. A password file that cannot be read counts as a password
-// that nothing matches, so a damaged store never opens without one.
+// The longest password kept, in bytes: the hash takes all of it. A longer one is refused
+// whole, never cut short.
+inline constexpr std::size_t kMaxPasswordBytes = 511;
+
+// Whether a password is kept: whether anything stands at the password file's path. One that
+// cannot be read (a symbolic link to nothing, a folder, a file of another owner) counts as
+// a password that nothing matches, so a damaged store never opens without one.
 bool password_is_set();
 
 // Whether `password` is the one kept; with none kept, only the empty password matches.
 bool password_matches(std::string_view password);
 
 // Keeps `password` (its hash, in a new file of mode 0600 that replaces the old one whole);
-// the empty password removes the file. False when nothing was changed.
+// the empty password removes the file. False when nothing was changed, as for a password
+// longer than kMaxPasswordBytes.
 bool set_password(std::string_view password);
 
 }  // namespace tavolin::x11

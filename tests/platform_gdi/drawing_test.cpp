@@ -7,6 +7,7 @@
 #include "test_windows.h"
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -127,12 +128,15 @@ INSTANTIATE_TEST_SUITE_P(Dibs, DibTest,
                                          DibCase{"bottom_up_32", 32, false}, DibCase{"top_down_32", 32, true}),
                          [](const testing::TestParamInfo<DibCase>& info) { return info.param.name; });
 
+// The pixel in column x and row y from the top of the 4x4 picture below.
+constexpr COLORREF partial_colour(int x, int y_from_top) {
+  return RGB(static_cast<BYTE>(60 * x), static_cast<BYTE>(60 * y_from_top), 100);
+}
+
 // A 4x4 bottom-up 24-bit DIB whose pixel in column x and row y from the top is RGB(60x, 60y, 100).
 class PartialDibTest : public DrawingTest {
  protected:
-  static COLORREF colour(int x, int y_from_top) {
-    return RGB(static_cast<BYTE>(60 * x), static_cast<BYTE>(60 * y_from_top), 100);
-  }
+  static COLORREF colour(int x, int y_from_top) { return partial_colour(x, y_from_top); }
   std::vector<BYTE> bits = [] {
     std::vector<BYTE> b(4 * 12);
     for (int stored = 0; stored < 4; ++stored) {
@@ -185,6 +189,102 @@ TEST_F(PartialDibTest, UnsupportedDibsDrawNothing) {
   EXPECT_EQ(SetDIBitsToDevice(dc, 90, 50, 4, 4, 0, 0, 0, 4, bits.data(), &info, DIB_RGB_COLORS), 0);
   EXPECT_EQ(read_pixel(windows.child(), 90, 50), white);
 }
+
+struct Probe {
+  int x, y;
+  COLORREF colour;
+};
+
+void expect_pixels(HWND hwnd, const std::vector<Probe>& probes) {
+  for (const Probe& probe : probes) EXPECT_EQ(read_pixel(hwnd, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+}
+
+// Arguments at the ends of their types: a sum or difference past the 32-bit range, or a place
+// beyond the 16-bit coordinates of X, neither loses the part that is in view nor wraps
+// round into it.
+struct ExtremeDib {
+  const char* name;
+  bool top_down;  // the same bits read top-down: row t from the top shows the picture's row 3 - t
+  int x_dest, y_dest;
+  DWORD width, height;
+  int x_src, y_src;
+  UINT start_scan, scan_lines;
+  int lines_set;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const ExtremeDib& c, std::ostream* out) { *out << c.name; }
+
+class ExtremeDibTest : public PartialDibTest, public testing::WithParamInterface<ExtremeDib> {};
+
+TEST_P(ExtremeDibTest, DrawsWhatIsInViewAndNothingElse) {
+  const ExtremeDib& c = GetParam();
+  if (c.top_down) info.bmiHeader.biHeight = -4;
+  EXPECT_EQ(SetDIBitsToDevice(dc, c.x_dest, c.y_dest, c.width, c.height, c.x_src, c.y_src, c.start_scan, c.scan_lines,
+                              bits.data(), &info, DIB_RGB_COLORS),
+            c.lines_set);
+  expect_pixels(windows.child(), c.probes);
+}
+
+constexpr int int_min = std::numeric_limits<int>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ExtremeDibTest,
+    testing::Values(
+        // columns 1 to 3 of all four rows; xSrc + width passes INT32_MAX
+        ExtremeDib{"width_past_int_max", false, 20, 20, 0xFFFFFFFFu, 4, 1, 0, 0, 4, 4,
+                   {{20, 20, partial_colour(1, 0)}, {22, 23, partial_colour(3, 3)}, {23, 20, white}, {19, 20, white}}},
+        // rows 1 to 3 from the top-down origin; ySrc + height passes INT32_MAX
+        ExtremeDib{"height_past_int_max_top_down", true, 40, 20, 4, 0xFFFFFFFFu, 0, 1, 0, 4, 4,
+                   {{40, 20, partial_colour(0, 2)}, {43, 22, partial_colour(3, 0)}, {40, 23, white}}},
+        // a bottom-up DIB stands on the bottom of its destination, here some 2^31 rows down
+        ExtremeDib{"bottom_far_below", false, 60, 5, 4, 0xFFFFFFFFu, 0, 0, 0, 4, 4,
+                   {{60, 0, white}, {63, 3, white}, {60, 5, white}, {63, 8, white}}},
+        // the picture's left column lands some 2^31 pixels to the right
+        ExtremeDib{"source_far_left", false, 20, 40, 0x7FFFFFFFu, 4, int_min + 10, 0, 0, 4, 4,
+                   {{10, 40, white}, {13, 43, white}, {20, 40, white}}},
+        // scan lines handed from beyond the DIB's rows set none
+        ExtremeDib{"start_scan_past_int_max", false, 80, 40, 4, 4, 0, 0, 0xFFFFFFFFu, 4, 0,
+                   {{80, 40, white}, {83, 43, white}}},
+        ExtremeDib{"start_scan_near_int_max", false, 80, 40, 4, 4, 0, 0, 0x7FFFFFFEu, 4, 0,
+                   {{80, 40, white}, {83, 43, white}}},
+        // 65536 pixels to the right is not 0 pixels to the right
+        ExtremeDib{"beyond_x_coordinates", false, 65536 + 90, 60, 4, 4, 0, 0, 0, 4, 4,
+                   {{90, 60, white}, {93, 63, white}}}),
+    [](const testing::TestParamInfo<ExtremeDib>& info) { return info.param.name; });
+
+struct ExtremeRect {
+  const char* name;
+  bool frame;
+  RECT rect;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const ExtremeRect& c, std::ostream* out) { *out << c.name; }
+
+class ExtremeRectTest : public DrawingTest, public testing::WithParamInterface<ExtremeRect> {};
+
+TEST_P(ExtremeRectTest, DrawsWhatIsInViewAndNothingElse) {
+  const ExtremeRect& c = GetParam();
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  EXPECT_NE(c.frame ? FrameRect(dc, &c.rect, red) : FillRect(dc, &c.rect, red), 0);
+  expect_pixels(windows.child(), c.probes);
+  DeleteObject(red);
+}
+
+constexpr int int_max = std::numeric_limits<int>::max();
+constexpr COLORREF red = RGB(255, 0, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ExtremeRectTest,
+    testing::Values(
+        ExtremeRect{"fill_whole_int_range", false, RECT{int_min, 10, int_max, 12},
+                    {{0, 10, red}, {119, 11, red}, {0, 12, white}, {0, 9, white}}},
+        ExtremeRect{"fill_beyond_x_coordinates", false, RECT{65536 + 10, 0, 65536 + 20, 90},
+                    {{10, 0, white}, {19, 89, white}}},
+        ExtremeRect{"frame_to_int_max", true, RECT{-5, 40, int_max, 50},
+                    {{0, 40, red}, {119, 49, red}, {0, 45, white}, {119, 45, white}}}),
+    [](const testing::TestParamInfo<ExtremeRect>& info) { return info.param.name; });
 
 // The grey ramp a palette set-up would make for an 8-bit palette format.
 struct GreyPalette {

@@ -9,6 +9,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -200,6 +201,56 @@ TEST(MessageBox, OwnerIsDisabledWhileItShowsAndTheBoxIsCentredOnIt) {
   EXPECT_NEAR((box_rect.left + box_rect.right) / 2, (owner_rect.left + owner_rect.right) / 2, 2);
   EXPECT_NEAR((box_rect.top + box_rect.bottom) / 2, (owner_rect.top + owner_rect.bottom) / 2, 2);
 }
+
+// Where a box goes: centred over its owner when the owner shows and has room for the whole
+// box, else centred on the screen; moved as far as needed to lie wholly on the screen.
+struct Placement {
+  const char* name;
+  RECT owner;  // where the owner window is
+  bool owner_shows;
+  bool over_owner;  // else over the screen
+};
+
+void PrintTo(const Placement& c, std::ostream* out) { *out << c.name; }
+
+class MessageBoxPlacement : public testing::TestWithParam<Placement> {};
+
+TEST_P(MessageBoxPlacement, CentredOverOwnerOrScreenAndWhollyOnIt) {
+  const Placement& c = GetParam();
+  const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+  const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+  RECT box_rect{};
+  Watcher watcher([&](Watcher& self, HWND box) {
+    GetWindowRect(box, &box_rect);
+    self.finish();
+    PostMessageA(box, WM_CLOSE, 0, 0);
+  });
+  watcher.caption = std::string("Placed ") + c.name;
+  MoveWindow(watcher.hwnd(), c.owner.left, c.owner.top, c.owner.right - c.owner.left, c.owner.bottom - c.owner.top,
+             FALSE);
+  if (c.owner_shows) ShowWindow(watcher.hwnd(), SW_SHOW);
+  EXPECT_EQ(MessageBoxA(watcher.hwnd(), "Placed", watcher.caption.c_str(), MB_OK), IDOK);
+  ASSERT_GT(box_rect.right, box_rect.left) << "the box was not seen";
+
+  RECT area{0, 0, screen_width, screen_height};
+  if (c.over_owner) GetWindowRect(watcher.hwnd(), &area);
+  const int width = box_rect.right - box_rect.left;
+  const int height = box_rect.bottom - box_rect.top;
+  const int centred_left = std::clamp<int>((area.left + area.right - width) / 2, 0, screen_width - width);
+  const int centred_top = std::clamp<int>((area.top + area.bottom - height) / 2, 0, screen_height - height);
+  EXPECT_NEAR(box_rect.left, centred_left, 1);
+  EXPECT_NEAR(box_rect.top, centred_top, 1);
+  EXPECT_GE(box_rect.left, 0);
+  EXPECT_LE(box_rect.right, screen_width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, MessageBoxPlacement,
+    testing::Values(Placement{"shown_owner", RECT{100, 100, 400, 300}, true, true},
+                    Placement{"hidden_owner", RECT{100, 100, 400, 300}, false, false},
+                    Placement{"owner_smaller_than_the_box", RECT{100, 100, 140, 130}, true, false},
+                    Placement{"owner_over_the_left_edge", RECT{-250, 100, 50, 300}, true, true}),
+    [](const testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
 TEST(MessageBox, ErrorIconIsARedCircleWithAWhiteCross) {
   COLORREF ring = 0;

@@ -7,6 +7,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/x_client.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -55,7 +57,9 @@ class PasswordDialog : public ScratchFolder {
     return probe;
   }
 
-  static void type(const std::string& text) { run({"xdotool", "type", "--delay", "20", text}); }
+  static void type(const std::string& text, int delay_ms = 20) {
+    run({"xdotool", "type", "--delay", std::to_string(delay_ms), text});
+  }
   static void key(const std::string& name) { run({"xdotool", "key", name}); }
 
   // The answer line the probe printed ("changed N" / "verified N") once it ended.
@@ -75,8 +79,34 @@ class PasswordDialog : public ScratchFolder {
     EXPECT_TRUE(probe.running()) << "the dialog closed on a refused entry";
   }
 
+  // Whether the dialog shows a warning: pixels of its dark red text on the grey face.
+  bool shows_warning() const {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    // a dialog gone already is no failure of the whole program: an X error only says "no"
+    const auto previous_handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    test_support::Pixels shown;
+    XWindowAttributes attributes{};
+    const Window window = std::stoul(dialog_);
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+      shown = test_support::read_pixels(display, window, 0, 0, attributes.width, attributes.height);
+    XSync(display, False);
+    XSetErrorHandler(previous_handler);
+    XCloseDisplay(display);
+    for (std::size_t i = 0; i + 2 < shown.rgb.size(); i += 3)
+      if (shown.rgb[i] > 120 && shown.rgb[i + 1] < 80 && shown.rgb[i + 2] < 80) return true;
+    return false;
+  }
+
   std::string dialog_;
 };
+
+// A passphrase of `length` bytes that differs from every shorter one of the series.
+std::string passphrase(std::size_t length) {
+  std::string phrase;
+  for (std::size_t i = 0; i < length; ++i) phrase += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  return phrase;
+}
 
 const std::string kCancelled = "changed " + std::to_string(ERROR_CANCELLED);
 
@@ -192,6 +222,69 @@ TEST_F(PasswordDialog, DialogIsOwnedByItsOwnersWindow) {
   EXPECT_NE(transient.find(expected), std::string::npos) << transient;
   key("Escape");
   EXPECT_EQ(answer(*probe), kCancelled);
+}
+
+// Typed twice into the change dialog: kept whole up to what the store keeps, refused with a
+// warning past it; never cut short.
+struct LongEntry {
+  const char* name;
+  std::size_t length;
+  bool kept;
+};
+
+void PrintTo(const LongEntry& c, std::ostream* out) { *out << c.name; }
+
+class LongPassphrase : public PasswordDialog, public ::testing::WithParamInterface<LongEntry> {};
+
+TEST_P(LongPassphrase, IsKeptWholeOrRefusedVisibly) {
+  const std::string phrase = passphrase(GetParam().length);
+  auto probe = open("change");
+  type(phrase, 4);
+  key("Tab");
+  type(phrase, 4);
+  key("Return");
+  if (GetParam().kept) {
+    EXPECT_EQ(answer(*probe), "changed 0");
+    EXPECT_TRUE(x11::password_matches(phrase));
+    EXPECT_FALSE(x11::password_matches(phrase.substr(0, 127)));
+    EXPECT_FALSE(x11::password_matches(phrase.substr(0, phrase.size() - 1)));
+  } else {
+    expect_still_open(*probe);
+    EXPECT_TRUE(shows_warning());
+    EXPECT_FALSE(x11::password_is_set());
+    key("Escape");
+    EXPECT_EQ(answer(*probe), kCancelled);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPassphrase,
+                         ::testing::Values(LongEntry{"past_127", 128, true},
+                                           LongEntry{"at_the_limit", x11::kMaxPasswordBytes, true},
+                                           LongEntry{"past_the_limit", x11::kMaxPasswordBytes + 1, false}),
+                         [](const ::testing::TestParamInfo<LongEntry>& info) { return info.param.name; });
+
+TEST_F(PasswordDialog, LongPassphraseIsCheckedWhole) {
+  const std::string phrase = passphrase(200);
+  ASSERT_TRUE(x11::set_password(phrase));
+  {
+    auto probe = open("verify");
+    type(phrase, 4);
+    key("Return");
+    EXPECT_EQ(answer(*probe), "verified 1");
+  }
+  {
+    auto probe = open("verify");
+    type(phrase.substr(0, 150) + "-" + phrase.substr(151), 4);
+    key("Return");
+    EXPECT_EQ(answer(*probe), "verified 0");
+  }
+}
+
+TEST_F(PasswordDialog, CheckWithALinkToNothingAsksAndMatchesNothing) {
+  ASSERT_EQ(::symlink((base_ + "/nowhere").c_str(), (base_ + "/password").c_str()), 0);
+  auto probe = open("verify");
+  key("Return");
+  EXPECT_EQ(answer(*probe), "verified 0");
 }
 
 TEST_F(PasswordDialog, CheckWithoutAPasswordPassesWithoutAsking) {

@@ -5,6 +5,10 @@
 #include "tests/platform_files/scratch_folder.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace tavolin::test {
 namespace {
@@ -101,6 +105,94 @@ TEST_F(PasswordStore, DamagedFileMatchesNothing) {
     EXPECT_FALSE(password_matches(""));
     EXPECT_FALSE(password_matches("hunter2"));
   }
+}
+
+// Something stands at the path that cannot be read as a hash: it is a password that nothing
+// matches, the empty one included.
+struct Unreadable {
+  const char* name;
+  void (*arrange)(const std::string& folder, const std::string& file);
+  bool root_reads_it = false;
+};
+
+void PrintTo(const Unreadable& c, std::ostream* out) { *out << c.name; }
+
+class UnreadableFile : public PasswordStore, public ::testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableFile, MatchesNothing) {
+  if (GetParam().root_reads_it && ::geteuid() == 0) GTEST_SKIP() << "root reads it all the same";
+  std::filesystem::create_directories(folder_);
+  GetParam().arrange(folder_, file_);
+  EXPECT_TRUE(password_is_set()) << "an unreadable store does not open without a password";
+  EXPECT_FALSE(password_matches(""));
+  EXPECT_FALSE(password_matches("hunter2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, UnreadableFile,
+    ::testing::Values(
+        Unreadable{"dangling_link",
+                   [](const std::string& folder, const std::string& file) {
+                     ASSERT_EQ(::symlink((folder + "/nowhere").c_str(), file.c_str()), 0);
+                   }},
+        Unreadable{"link_loop",
+                   [](const std::string&, const std::string& file) {
+                     ASSERT_EQ(::symlink(file.c_str(), file.c_str()), 0);
+                   }},
+        Unreadable{"folder",
+                   [](const std::string&, const std::string& file) { ASSERT_EQ(::mkdir(file.c_str(), 0700), 0); }},
+        Unreadable{"fifo",
+                   [](const std::string&, const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        Unreadable{"no_permission",
+                   [](const std::string&, const std::string& file) {
+                     ASSERT_TRUE(set_password("hunter2"));
+                     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+                   },
+                   true}),
+    [](const ::testing::TestParamInfo<Unreadable>& info) { return info.param.name; });
+
+TEST_F(PasswordStore, LinkToNothingIsRemovedWithTheEmptyPassword) {
+  std::filesystem::create_directories(folder_);
+  ASSERT_EQ(::symlink((folder_ + "/nowhere").c_str(), file_.c_str()), 0);
+  ASSERT_TRUE(set_password(""));
+  EXPECT_FALSE(exists(file_));
+  EXPECT_FALSE(password_is_set());
+}
+
+// A passphrase of `length` bytes that differs from every shorter one of the series.
+std::string passphrase(std::size_t length) {
+  std::string phrase;
+  for (std::size_t i = 0; i < length; ++i) phrase += "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+  return phrase;
+}
+
+// Long passphrases are kept whole up to the limit: neither a prefix nor one with a changed
+// last byte matches.
+class LongPassword : public PasswordStore, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(LongPassword, IsKeptWhole) {
+  const std::string phrase = passphrase(GetParam());
+  ASSERT_TRUE(set_password(phrase));
+  EXPECT_TRUE(password_matches(phrase));
+  EXPECT_FALSE(password_matches(phrase.substr(0, 127)));
+  EXPECT_FALSE(password_matches(phrase.substr(0, phrase.size() - 1)));
+  std::string changed = phrase;
+  changed.back() = '!';
+  EXPECT_FALSE(password_matches(changed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPassword, ::testing::Values(128, 200, 510, x11::kMaxPasswordBytes),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return "bytes_" + std::to_string(info.param);
+                         });
+
+TEST_F(PasswordStore, PasswordLongerThanTheLimitIsRefusedAndChangesNothing) {
+  ASSERT_TRUE(set_password("keep"));
+  const std::string too_long = passphrase(x11::kMaxPasswordBytes + 1);
+  EXPECT_FALSE(set_password(too_long));
+  EXPECT_TRUE(password_matches("keep"));
+  EXPECT_FALSE(password_matches(too_long));
+  EXPECT_FALSE(password_matches(too_long.substr(0, x11::kMaxPasswordBytes)));
 }
 
 TEST_F(PasswordStore, FileFallsBackToXdgConfigHomeThenHome) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -191,16 +192,40 @@ TEST_F(SetupPaletteTest, EightBitPaletteFormatGetsAGreyRamp) {
   EXPECT_EQ(wrapped::calls().realize_calls, 1);
 }
 
-// More colour bits than the 256-entry record holds: the routine fails before any palette.
-TEST_F(SetupPaletteTest, WiderPaletteFormatFailsBeforeAnyPalette) {
-  wrapped::calls().described = Described(PFD_SUPPORT_OPENGL | PFD_NEED_PALETTE, 16);
+// More colour bits than the 256-entry record holds: the routine fails before any palette;
+// from 31 bits on, 2 to that power no longer fits the 32-bit entry count (Overflow).
+struct WidePalette {
+  BYTE colour_bits;
+  int error;
+};
+
+void PrintTo(const WidePalette& c, std::ostream* out) { *out << static_cast<int>(c.colour_bits) << " bits"; }
+
+class WiderPaletteFormat : public SetupPaletteTest, public ::testing::WithParamInterface<WidePalette> {};
+
+TEST_P(WiderPaletteFormat, FailsBeforeAnyPalette) {
+  wrapped::calls().described = Described(PFD_SUPPORT_OPENGL | PFD_NEED_PALETTE, GetParam().colour_bits);
   try {
     GLinicializace::SetupPalette(hdc);
     ADD_FAILURE() << "no error raised";
   } catch (const toolkit::RuntimeError& e) {
-    EXPECT_EQ(e.number(), toolkit::error::subscript_out_of_range);
+    EXPECT_EQ(e.number(), GetParam().error);
   }
   EXPECT_TRUE(wrapped::calls().palettes.empty());
+  EXPECT_TRUE(wrapped::calls().select_palette_background.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ColourBits, WiderPaletteFormat,
+                         ::testing::Values(WidePalette{9, toolkit::error::subscript_out_of_range},
+                                           WidePalette{16, toolkit::error::subscript_out_of_range},
+                                           WidePalette{30, toolkit::error::subscript_out_of_range},
+                                           WidePalette{31, toolkit::error::overflow},
+                                           WidePalette{32, toolkit::error::overflow},
+                                           WidePalette{33, toolkit::error::overflow},
+                                           WidePalette{64, toolkit::error::overflow},
+                                           WidePalette{255, toolkit::error::overflow}),
+                         [](const ::testing::TestParamInfo<WidePalette>& info) {
+                           return "bits_" + std::to_string(info.param.colour_bits);
+                         });
 
 }  // namespace
