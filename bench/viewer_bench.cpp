@@ -11,7 +11,9 @@
 // decoding of a picture when its pixels are first needed), SavePicture of the box's picture
 // (the bitmap save to drive C:, which decodes the panorama into the file), BinaryFile::Open
 // to BinaryFile::Close (the read back), glTexImage2D (the upload) and SwapBuffers (the
-// frames). Everything else runs unchanged.
+// frames). Everything else runs unchanged. SwapBuffers and glTexImage2D have C linkage and are
+// wrapped by their names; the toolkit's functions by their mangled names, so each of their
+// wraps counts its calls and the start-up fails, naming it, when one caught nothing.
 #include "platform/opengl.h"  // the layer's Windows types before OpenGL's own headers
 
 #include "assets/assets.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,6 +54,11 @@ struct Record {
   std::int64_t first_swap_ns = 0;
   int swaps = 0;
   bench::Memory before_save, after_save, after_read_back, after_upload;
+  // Calls each wrap of a toolkit function caught.
+  int load_picture_calls = 0;
+  int save_picture_calls = 0;
+  int open_calls = 0;
+  int close_calls = 0;
 };
 
 Record& record() {
@@ -65,7 +73,24 @@ void sync_with_server() {
 
 double megabytes(long kb) { return static_cast<double>(kb) / 1024.0; }
 
+// A wrap by mangled name catches nothing once the function's name or signature changes: the
+// phase it bounds would read 0 ms. Ends the run with the wrap's name instead.
+void require_wraps_caught_calls() {
+  const Record& r = record();
+  const std::pair<const char*, int> wraps[] = {{"toolkit::LoadPicture", r.load_picture_calls},
+                                               {"toolkit::SavePicture", r.save_picture_calls},
+                                               {"toolkit::BinaryFile::Open", r.open_calls},
+                                               {"toolkit::BinaryFile::Close", r.close_calls}};
+  for (const auto& [name, calls] : wraps) {
+    if (calls > 0) continue;
+    std::fprintf(stderr, "bench_viewer: the wrap of %s caught no call (see bench/CMakeLists.txt)\n", name);
+    std::fflush(stderr);
+    std::_Exit(3);
+  }
+}
+
 void report_cold_startup(std::int64_t picture_ns) {
+  require_wraps_caught_calls();
   const Record& r = record();
   bench::print_figure("tavolin.total_ms", bench::ms_between(r.start_ns, picture_ns));
   bench::print_figure("tavolin.decode_2048_ms", r.decode_2048_ms);
@@ -157,48 +182,67 @@ int time_redraws(int count) {
 
 }  // namespace
 
-// The wrapped calls: each times the real one.
-extern "C" {
+// The wrapped calls: each times the real one. The toolkit's are C++ functions: their wraps are
+// C++ functions too, given the wrapped symbols' names (asm labels).
+namespace toolkit_wraps {
 
-toolkit::Picture __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t>);
-toolkit::Picture __wrap__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(std::span<const std::uint8_t> data) {
+toolkit::Picture real_load_picture(std::span<const std::uint8_t>) asm(
+    "__real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE");
+toolkit::Picture load_picture(std::span<const std::uint8_t>) asm(
+    "__wrap__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE");
+void real_save_picture(const toolkit::StdPicture&, std::string_view) asm(
+    "__real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE");
+void save_picture(const toolkit::StdPicture&, std::string_view) asm(
+    "__wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE");
+toolkit::BinaryFile real_open(std::string_view) asm(
+    "__real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE");
+toolkit::BinaryFile open(std::string_view) asm(
+    "__wrap__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE");
+void real_close(toolkit::BinaryFile*) asm("__real__ZN7toolkit10BinaryFile5CloseEv");
+void close(toolkit::BinaryFile*) asm("__wrap__ZN7toolkit10BinaryFile5CloseEv");
+
+toolkit::Picture load_picture(std::span<const std::uint8_t> data) {
+  ++record().load_picture_calls;
   const std::int64_t before = bench::now_ns();
-  toolkit::Picture picture = __real__ZN7toolkit11LoadPictureESt4spanIKhLm18446744073709551615EE(data);
+  toolkit::Picture picture = real_load_picture(data);
   const double ms = bench::ms_between(before, bench::now_ns());
   const bool panorama = data.data() == tavolin::assets::panorama_2048().data();
   (panorama ? record().decode_2048_ms : record().decode_others_ms) += ms;
   return picture;
 }
 
-void __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::StdPicture&, std::string_view);
-void __wrap__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(
-    const toolkit::StdPicture& picture, std::string_view path) {
+void save_picture(const toolkit::StdPicture& picture, std::string_view path) {
+  ++record().save_picture_calls;
   if (record().startup) record().before_save = bench::own_memory();
   const std::int64_t before = bench::now_ns();
-  __real__ZN7toolkit11SavePictureERKNS_10StdPictureESt17basic_string_viewIcSt11char_traitsIcEE(picture, path);
+  real_save_picture(picture, path);
   record().save_ms += bench::ms_between(before, bench::now_ns());
   if (record().startup) record().after_save = bench::own_memory();
 }
 
-toolkit::BinaryFile __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(std::string_view);
-toolkit::BinaryFile __wrap__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(
-    std::string_view path) {
+toolkit::BinaryFile open(std::string_view path) {
+  ++record().open_calls;
   record().read_back_start_ns = bench::now_ns();
-  return __real__ZN7toolkit10BinaryFile4OpenESt17basic_string_viewIcSt11char_traitsIcEE(path);
+  return real_open(path);
 }
 
-void __real__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile*);
-void __wrap__ZN7toolkit10BinaryFile5CloseEv(toolkit::BinaryFile* file) {
+void close(toolkit::BinaryFile* file) {
+  ++record().close_calls;
   const bool was_open = file->is_open();
-  __real__ZN7toolkit10BinaryFile5CloseEv(file);
+  real_close(file);
   if (!was_open || record().read_back_start_ns == 0) return;
   record().read_back_ms += bench::ms_between(record().read_back_start_ns, bench::now_ns());
   record().read_back_start_ns = 0;
   if (record().startup) record().after_read_back = bench::own_memory();
 }
 
-void __real_glTexImage2D(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+}  // namespace toolkit_wraps
+
+extern "C" {
+
+decltype(glTexImage2D) __real_glTexImage2D, __wrap_glTexImage2D;
+decltype(SwapBuffers) __real_SwapBuffers, __wrap_SwapBuffers;
+
 void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsizei width, GLsizei height,
                          GLint border, GLenum format, GLenum type, const void* pixels) {
   const std::int64_t before = bench::now_ns();
@@ -208,11 +252,10 @@ void __wrap_glTexImage2D(GLenum target, GLint level, GLint internal_format, GLsi
   if (record().startup) record().after_upload = bench::own_memory();
 }
 
-BOOL __real__Z11SwapBuffersP5HDC__(HDC hdc);
-BOOL __wrap__Z11SwapBuffersP5HDC__(HDC hdc) {
-  if (!record().startup) return __real__Z11SwapBuffersP5HDC__(hdc);
+BOOL __wrap_SwapBuffers(HDC hdc) {
+  if (!record().startup) return __real_SwapBuffers(hdc);
   const bool picture = bench::back_buffer_shows_picture();
-  const BOOL swapped = __real__Z11SwapBuffersP5HDC__(hdc);
+  const BOOL swapped = __real_SwapBuffers(hdc);
   XSync(glXGetCurrentDisplay(), False);  // the frame is on the server, not only queued for it
   const std::int64_t now = bench::now_ns();
   ++record().swaps;

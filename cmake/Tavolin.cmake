@@ -11,8 +11,13 @@ function(tavolin_target_warnings target)
 endfunction()
 
 # tavolin_warn_targets(directory): tavolin_target_warnings on every compiled target made in
-# `directory` and the folders below it, so that no target of ours is built without them.
+# `directory` and the folders below it, so that no target of ours is built without them;
+# folders from outside the project (GoogleTest's sources) keep their own flags.
 function(tavolin_warn_targets directory)
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${directory} ours)
+  if(NOT ours)
+    return()
+  endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)

@@ -51,14 +51,42 @@ void Main() {
   if (mode == "/C") {
     FrmAyarlar().Show();
   } else if (mode == "/S") {
-    if (NoWindowWithCaption(instance_caption) == truth_false) return;
-    Form1().Show();
+    ShowViewerAlone();
   } else if (mode == "/P") {
     HostWindow = HostHandleOf(argument_text);
     FrmÖnizleme().Load();
   } else if (mode == "/A") {
     ChangePassword();
   }
+}
+
+namespace {
+
+// Holds the instance mutex while it lives; a mutex that cannot be made or taken holds nothing,
+// and the caption test alone decides.
+class InstanceLock {
+ public:
+  InstanceLock() : mutex_(CreateMutexA(nullptr, FALSE, instance_mutex_name)) {
+    owned_ = mutex_ != nullptr && WaitForSingleObject(mutex_, INFINITE) != WAIT_FAILED;
+  }
+  ~InstanceLock() {
+    if (owned_) ReleaseMutex(mutex_);
+    if (mutex_ != nullptr) CloseHandle(mutex_);
+  }
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+  bool owned_ = false;
+};
+
+}  // namespace
+
+void ShowViewerAlone() {
+  const InstanceLock lock;
+  if (NoWindowWithCaption(instance_caption) == truth_false) return;
+  Form1().Show();
 }
 
 std::int16_t NoWindowWithCaption(const std::string& caption) {

@@ -12,5 +12,9 @@ int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*comma
   return toolkit::RunProgram(__argc, __argv, EkranKoruYordam::Main);
 }
 #else
-int main(int argc, char** argv) { return toolkit::RunProgram(argc, argv, EkranKoruYordam::Main); }
+// The process ends as End ends it, at once: static objects are never torn down, so no end of
+// the program depends on the order in which they were made.
+int main(int argc, char** argv) {
+  ExitProcess(static_cast<UINT>(toolkit::RunProgram(argc, argv, EkranKoruYordam::Main)));
+}
 #endif

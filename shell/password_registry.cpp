@@ -12,12 +12,16 @@
 namespace EkranKoruYordam {
 namespace {
 
-constexpr std::int32_t first_predefined_root = static_cast<std::int32_t>(0x80000000u);
-constexpr std::int32_t last_predefined_root = static_cast<std::int32_t>(0x80000006u);
 constexpr DWORD value_buffer_size = 255;
 
+// A predefined root key (HKEY_CLASSES_ROOT ...) as the 32-bit signed number the module passes
+// around: Windows makes the handle from that number, sign-extended.
+std::int32_t root_key_number(HKEY root) {
+  return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(root));
+}
+
 bool is_predefined_root(std::int32_t root_key) {
-  return root_key >= first_predefined_root && root_key <= last_predefined_root;
+  return root_key >= root_key_number(HKEY_CLASSES_ROOT) && root_key <= root_key_number(HKEY_DYN_DATA);
 }
 
 HKEY root_handle(std::int32_t root_key) {
@@ -54,7 +58,7 @@ std::int16_t VerifyPassword() {
 
 std::int16_t PasswordEnabled() {
   const std::string text =
-      ReadRegistryString(static_cast<std::int32_t>(0x80000001u), "Control Panel\\Desktop",
+      ReadRegistryString(root_key_number(HKEY_CURRENT_USER), "Control Panel\\Desktop",
                          "ScreenSaveUsePassword");
   return toolkit::Val(text) != 0 ? truth_true : truth_false;
 }

@@ -16,8 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation
-  # the Windows cross-build
-  g++-mingw-w64-x86-64 mingw-w64-tools
+  # the Windows cross-builds (64 and 32 bits), and the Wine stage that runs the 64-bit one
+  g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools googletest wine wine64
 )
 
 missing=()

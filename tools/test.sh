@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds tavolin and runs every test: the normal build, the
 # same tests under AddressSanitizer + UndefinedBehaviorSanitizer, a Clang build (with the
-# tests that need no display), and the Windows cross-build (MinGW-w64), which must compile
-# and link. Every build here treats warnings as errors.
+# tests that need no display), and the Windows cross-builds (MinGW-w64): the 64-bit one runs
+# its tests under Wine, the 32-bit one must compile and link. Every build here treats
+# warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -34,5 +35,13 @@ step "Windows cross-build (MinGW-w64, x86_64)"
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 cmake --build build-win -j "$jobs"
+
+step "Windows cross-build (MinGW-w64, i686): the program, compiled and linked"
+cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+cmake --build build-win32 -j "$jobs" --target tavolin
+
+step "Windows build under Wine (and the 32-bit file's resources)"
+tools/test-wine.sh build-win build-win32/shell/tavolin.scr
 
 step "all green"

@@ -109,8 +109,8 @@ void TForm1::Form_Load() {
 }
 
 void TForm1::Form_Activate() {
-  // SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW: in front, place and size kept.
-  constexpr UINT kFlags = 0x53;
+  // In front, place and size kept.
+  constexpr UINT kFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
   SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, kFlags);
   Picture1.SetFocus();
 }

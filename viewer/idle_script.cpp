@@ -39,6 +39,20 @@ constexpr std::array<ScriptRow, 11> kIdleScript = {{
 constexpr std::int16_t kLoopEnd = 3500;
 constexpr std::int16_t kLoopRestart = 300;
 
+// The window the watch compares. On Windows, GetActiveWindow answers per thread, and the
+// tick's SetFocus makes Form1 this thread's active window again after another program has
+// taken the foreground; so there the watch reads the foreground window, when it is one of
+// this thread's, else 0. The layer elsewhere never takes the focus back from another
+// program, and GetActiveWindow already answers 0 then.
+HWND ActiveWindowOfThisThread() {
+#ifdef _WIN32
+  const HWND foreground = GetForegroundWindow();
+  return GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId() ? foreground : nullptr;
+#else
+  return GetActiveWindow();
+#endif
+}
+
 }  // namespace
 
 void TForm1::Timer1_Timer() {
@@ -49,8 +63,8 @@ void TForm1::Timer1_Timer() {
   // The first active window seen is kept; any other answer later, 0 included, ends the
   // process at once, without the orderly stop.
   if (GLdeklarace::FirstActiveWindow == nullptr) {
-    GLdeklarace::FirstActiveWindow = GetActiveWindow();
-  } else if (GetActiveWindow() != GLdeklarace::FirstActiveWindow) {
+    GLdeklarace::FirstActiveWindow = ActiveWindowOfThisThread();
+  } else if (ActiveWindowOfThisThread() != GLdeklarace::FirstActiveWindow) {
     toolkit::End();
   }
 

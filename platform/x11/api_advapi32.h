@@ -5,6 +5,10 @@
 
 #include "platform/x11/api_types.h"
 
+// Declared with C linkage, as Windows declares them: one plain symbol a function, whatever its
+// parameter types (so a test can wrap it by its name).
+extern "C" {
+
 // registry (registry.cpp)
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
@@ -14,3 +18,5 @@ LSTATUS RegCloseKey(HKEY key);
 // screen-saver password services (password.cpp)
 DWORD PwdChangePasswordA(LPCSTR provider, HWND owner, DWORD reserved1, LPVOID reserved2);
 BOOL VerifyScreenSavePwd(HWND owner);
+
+}  // extern "C"

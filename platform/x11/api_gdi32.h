@@ -5,6 +5,10 @@
 
 #include "platform/x11/api_types.h"
 
+// Declared with C linkage, as Windows declares them: one plain symbol a function, whatever its
+// parameter types (so a test can wrap it by its name).
+extern "C" {
+
 // device contexts (dc.cpp): one per window, the same for the window's life
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
@@ -46,6 +50,8 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 // Text is UTF-8 on this platform (the process code page); counts are bytes.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int count, SIZE* size);
+
+}  // extern "C"
 
 // flags of a ChoosePixelFormat request that waive a preference
 constexpr DWORD PFD_DEPTH_DONTCARE = 0x20000000;

@@ -5,6 +5,10 @@
 
 #include "platform/x11/api_types.h"
 
+// Declared with C linkage, as Windows declares them: one plain symbol a function, whatever its
+// parameter types (so a test can wrap it by its name).
+extern "C" {
+
 // windows and window procedures (window.cpp)
 ATOM RegisterClassA(const WNDCLASSA* wc);
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -81,3 +85,5 @@ BOOL DestroyIcon(HICON icon);
 
 // message boxes (message_box.cpp)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+}  // extern "C"

@@ -4,6 +4,7 @@
 #include "platform/x11/api_user32.h"
 #include "platform/x11/icon_table.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
@@ -25,8 +26,8 @@ struct CursorState {
 };
 
 CursorState& cursor_state() {
-  static CursorState state;
-  return state;
+  static NeverDestroyed<CursorState> state;
+  return state.get();
 }
 
 bool xfixes_available() {

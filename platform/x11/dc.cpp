@@ -5,6 +5,7 @@
 
 #include "platform/x11/api_gdi32.h"
 #include "platform/x11/display.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xresource.h>
 
@@ -22,8 +23,8 @@ struct DcTable {
 };
 
 std::unordered_map<Window, std::unique_ptr<DeviceContext>>& dc_table() {
-  static DcTable table;
-  return table.contexts;
+  static NeverDestroyed<DcTable> table;
+  return table.get().contexts;
 }
 
 int count_bits(unsigned long mask) { return __builtin_popcountl(mask); }

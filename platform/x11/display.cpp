@@ -1,9 +1,14 @@
 // The layer's one X connection: opened from $DISPLAY on first use, its atoms cached, and X
 // errors either recorded by the innermost ErrorTrap that covers the failing request or, when
-// none does, reported the Xlib way (message and exit).
+// none does, reported the Xlib way (message and exit). A connection that breaks (the server
+// went away) ends the process at once with a message, after the files it left unfinished are
+// taken away.
 #include "platform/x11/display.h"
+#include "platform/x11/paths.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/XKBlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,18 +26,32 @@ struct Connection {
 };
 
 Connection& connection() {
-  static Connection state;
-  return state;
+  static NeverDestroyed<Connection> state;
+  return state.get();
 }
 
 void flush_at_exit() { flush_display(); }
+
+// Ends the process without running exit handlers or static destructors, which would reach
+// for the lost connection again or for state already gone.
+[[noreturn]] void end_process_now(int status) {
+  std::fflush(nullptr);
+  ::_exit(status);
+}
+
+// Xlib's handler of a broken connection must not return; Xlib's own would call exit().
+int connection_lost(Display* /*dpy*/) {
+  std::fputs("tavolin: lost the connection to the X display\n", stderr);
+  remove_unfinished_files();
+  end_process_now(1);
+}
 
 Display* open_connection() {
   Display* const opened = XOpenDisplay(nullptr);
   if (opened == nullptr) {
     const char* const name = std::getenv("DISPLAY");
     std::fprintf(stderr, "tavolin: cannot open the X display \"%s\"\n", name != nullptr ? name : "");
-    std::exit(1);
+    end_process_now(1);
   }
   // Held keys then repeat as presses only, as on Windows (no release between repeats).
   Bool detectable = False;
@@ -61,6 +80,7 @@ Display* display() {
   if (state.display == nullptr) {
     state.display = open_connection();
     state.xlib_handler = XSetErrorHandler(trap_handler);
+    XSetIOErrorHandler(connection_lost);
     std::atexit(flush_at_exit);
   }
   return state.display;

@@ -1,8 +1,12 @@
 // kernel32's files and folders on Windows paths (drive C: is the user's private folder, see
 // drive_c.cpp): open files as handles in the layer's table, read, write, seek, size, close;
-// delete, make and remove folders, attributes, copy (whole or not at all) and move.
+// delete, make and remove folders, attributes, copy (whole or not at all) and move. No open
+// ever waits: only regular files are opened. The files and folders this process made and has
+// not removed are remembered, so that an abrupt end can take them away.
 #include "platform/x11/api_kernel32.h"
 #include "platform/x11/paths.h"
+#include "platform/x11/sync.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +15,9 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -54,8 +60,64 @@ class FileTable {
 };
 
 FileTable& open_files() {
-  static FileTable table;
-  return table;
+  static tavolin::x11::NeverDestroyed<FileTable> table;
+  return table.get();
+}
+
+// The files and folders this process made (created or truncated a file, made a folder) and
+// has not deleted or removed since, each known by its folder, its name and its identity, so
+// that only the very entry that was made is ever taken away.
+class MadeEntries {
+ public:
+  void add(const ResolvedPath& path, const struct stat& info) {
+    const std::lock_guard lock(mutex_);
+    UniqueFd folder(path.folder.valid() ? ::fcntl(path.folder.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (path.folder.valid() && !folder.valid()) return;
+    entries_.push_back(Entry{std::move(folder), path.name, info.st_dev, info.st_ino, S_ISDIR(info.st_mode)});
+  }
+
+  void forget(const struct stat& info) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(entries_, [&](const Entry& entry) { return entry.device == info.st_dev && entry.inode == info.st_ino; });
+  }
+
+  // Newest first, so files go before the folders that hold them; a folder goes only when empty.
+  void remove_all() {
+    const std::lock_guard lock(mutex_);
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+      const int at = entry->folder.valid() ? entry->folder.get() : AT_FDCWD;
+      struct stat info{};
+      if (::fstatat(at, entry->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_dev != entry->device ||
+          info.st_ino != entry->inode) {
+        continue;
+      }
+      ::unlinkat(at, entry->name.c_str(), entry->is_folder ? AT_REMOVEDIR : 0);
+    }
+    entries_.clear();
+  }
+
+ private:
+  struct Entry {
+    UniqueFd folder;  // invalid for a host path, which is then absolute or relative to the working folder
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool is_folder = false;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+MadeEntries& made_entries() {
+  static tavolin::x11::NeverDestroyed<MadeEntries> entries;
+  return entries.get();
+}
+
+// What is at `path` now, without following a last symbolic link; nothing when nothing is.
+std::optional<struct stat> entry_at(const ResolvedPath& path) {
+  struct stat info{};
+  if (::fstatat(path.at(), path.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return info;
 }
 
 BOOL fail(DWORD error) {
@@ -96,23 +158,39 @@ int open_flags(DWORD access) {
   return writing ? O_WRONLY : O_RDONLY;
 }
 
-bool is_folder(int file) {
+// Opens a regular file and nothing else, without ever waiting: a FIFO, socket or device
+// where a file is expected would wait for its other end, so the open does not wait
+// (O_NONBLOCK) and whatever it finds that is not a regular file is refused with EACCES, as
+// Windows refuses to open a folder or a device as a file (ERROR_ACCESS_DENIED). A FIFO
+// without a reader or a socket fails with ENXIO, refused the same way. The file is then made
+// blocking again for its reads and writes.
+UniqueFd open_regular_file(const ResolvedPath& path, int flags, mode_t mode = 0) {
+  UniqueFd file(::openat(path.at(), path.name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | path.open_nofollow(), mode));
+  if (!file.valid()) {
+    if (errno == ENXIO) errno = EACCES;
+    return file;
+  }
   struct stat info{};
-  return ::fstat(file, &info) == 0 && S_ISDIR(info.st_mode);
+  if (::fstat(file.get(), &info) != 0) return UniqueFd();
+  const int status = ::fcntl(file.get(), F_GETFL);
+  if (!S_ISREG(info.st_mode) || status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    errno = EACCES;
+    return UniqueFd();
+  }
+  return file;
 }
 
 // Opens an existing file (flags without O_CREAT), or makes a new one when `create` and none
 // is there; `existed` tells which.
 UniqueFd open_or_create(const ResolvedPath& path, int flags, bool create, mode_t mode,
                         bool& existed) {
-  const int common = flags | O_CLOEXEC | path.open_nofollow();
   for (int attempt = 0; attempt < 3; ++attempt) {
-    UniqueFd file(::openat(path.at(), path.name.c_str(), common));
+    UniqueFd file = open_regular_file(path, flags);
     if (file.valid() || errno != ENOENT || !create) {
       existed = file.valid();
       return file;
     }
-    file = UniqueFd(::openat(path.at(), path.name.c_str(), common | O_CREAT | O_EXCL, mode));
+    file = open_regular_file(path, flags | O_CREAT | O_EXCL, mode);
     if (file.valid() || errno != EEXIST) {
       existed = false;
       return file;
@@ -209,10 +287,11 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD /*shareMode*/, LPVOID /*
   if (!resolve(fileName, path)) return INVALID_HANDLE_VALUE;
 
   const mode_t mode = path.on_drive_c ? 0600 : 0666;
+  if ((access & GENERIC_WRITE) != 0) tavolin::x11::let_writes_beyond_the_size_limit_fail();
   bool existed = false;
   UniqueFd file;
   if (creationDisposition == CREATE_NEW) {
-    file = UniqueFd(::openat(path.at(), path.name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode));
+    file = open_regular_file(path, flags | O_NOFOLLOW, mode);
   } else {
     file = open_or_create(path, flags, create, mode, existed);
   }
@@ -221,10 +300,10 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD access, DWORD /*shareMode*/, LPVOID /*
     SetLastError(error == EEXIST ? ERROR_FILE_EXISTS : error_at(path, error));
     return INVALID_HANDLE_VALUE;
   }
-  if (is_folder(file.get())) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return INVALID_HANDLE_VALUE;
-  }
+  const bool made = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
+                    (creationDisposition == OPEN_ALWAYS && !existed);
+  struct stat info{};
+  if (made && ::fstat(file.get(), &info) == 0) made_entries().add(path, info);
   SetLastError(existed && create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return open_files().add(std::move(file));
 }
@@ -252,7 +331,7 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPVO
   if (!ok) {
     const int error = errno;
     if (error == EBADF) return fail(ERROR_ACCESS_DENIED);
-    if (error == ENOSPC || error == EDQUOT) return fail(ERROR_DISK_FULL);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return fail(ERROR_DISK_FULL);
     return fail(ERROR_WRITE_FAULT);
   }
   return TRUE;
@@ -324,6 +403,7 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+  if (tavolin::x11::close_sync_handle(handle)) return TRUE;
   UniqueFd file = open_files().take(handle);
   if (!file.valid()) return fail(ERROR_INVALID_HANDLE);
   if (::close(file.release()) != 0 && errno != EINTR) return fail(ERROR_WRITE_FAULT);
@@ -333,7 +413,9 @@ BOOL CloseHandle(HANDLE handle) {
 BOOL DeleteFileA(LPCSTR fileName) {
   ResolvedPath path;
   if (!resolve(fileName, path)) return FALSE;
+  const auto deleted = entry_at(path);
   if (::unlinkat(path.at(), path.name.c_str(), 0) != 0) return fail_at(path, errno);
+  if (deleted) made_entries().forget(*deleted);
   return TRUE;
 }
 
@@ -344,6 +426,7 @@ BOOL CreateDirectoryA(LPCSTR pathName, LPVOID /*security*/) {
     const int error = errno;
     return fail(error == ENOENT ? ERROR_PATH_NOT_FOUND : windows_error_from_errno(error));
   }
+  if (const auto made = entry_at(path)) made_entries().add(path, *made);
   return TRUE;
 }
 
@@ -351,12 +434,14 @@ BOOL RemoveDirectoryA(LPCSTR pathName) {
   ResolvedPath path;
   if (!resolve(pathName, path)) return FALSE;
   if (path.on_drive_c && path.name == ".") return fail(ERROR_ACCESS_DENIED);
+  const auto removed = entry_at(path);
   if (::unlinkat(path.at(), path.name.c_str(), AT_REMOVEDIR) != 0) {
     const int error = errno;
     if (error == EEXIST || error == ENOTEMPTY) return fail(ERROR_DIR_NOT_EMPTY);
     if (error == ENOTDIR) return fail(ERROR_DIRECTORY);
     return fail_at(path, error);
   }
+  if (removed) made_entries().forget(*removed);
   return TRUE;
 }
 
@@ -384,11 +469,11 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
   ResolvedPath target_path;
   if (!resolve(existingFileName, source_path) || !resolve(newFileName, target_path)) return FALSE;
 
-  UniqueFd source(::openat(source_path.at(), source_path.name.c_str(),
-                           O_RDONLY | O_CLOEXEC | source_path.open_nofollow()));
+  const UniqueFd source = open_regular_file(source_path, O_RDONLY);
   struct stat info{};
   if (!source.valid()) return fail_at(source_path, errno);
-  if (::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode)) return fail(ERROR_ACCESS_DENIED);
+  if (::fstat(source.get(), &info) != 0) return fail(ERROR_ACCESS_DENIED);
+  tavolin::x11::let_writes_beyond_the_size_limit_fail();
   if (failIfExists) {
     struct stat existing{};
     if (::fstatat(target_path.at(), target_path.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0)
@@ -412,7 +497,7 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists) {
     const int error = whole ? errno : copy_error;
     ::unlinkat(temporary.at(), temporary.name.c_str(), 0);
     if (error == EEXIST) return fail(ERROR_FILE_EXISTS);
-    if (error == ENOSPC || error == EDQUOT) return fail(ERROR_DISK_FULL);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) return fail(ERROR_DISK_FULL);
     return fail(whole ? windows_error_from_errno(error) : ERROR_WRITE_FAULT);
   }
   return TRUE;
@@ -432,3 +517,9 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   }
   return TRUE;
 }
+
+namespace tavolin::x11 {
+
+void remove_unfinished_files() { made_entries().remove_all(); }
+
+}  // namespace tavolin::x11

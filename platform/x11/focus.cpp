@@ -8,6 +8,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/window_manager.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 namespace tavolin::x11 {
 namespace {
@@ -19,8 +20,8 @@ struct FocusState {
 };
 
 FocusState& state() {
-  static FocusState focus_state;
-  return focus_state;
+  static NeverDestroyed<FocusState> focus_state;
+  return focus_state.get();
 }
 
 Window x_input_focus() {

@@ -3,6 +3,7 @@
 #include "platform/x11/gdi_objects.h"
 
 #include "platform/x11/display.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <unordered_map>
 
@@ -16,7 +17,7 @@ struct Entry {
 
 class GdiTable {
  public:
-  GdiTable() { display(); }
+  GdiTable() { display(); }  // its fonts and pictures need the connection
   HGDIOBJ add(GdiObject object, bool stock) {
     const std::uintptr_t value = next_++;
     entries_.emplace(value, Entry{std::move(object), stock});
@@ -34,8 +35,8 @@ class GdiTable {
 };
 
 GdiTable& table() {
-  static GdiTable instance;  // opens the connection first, so that it outlives the table
-  return instance;
+  static NeverDestroyed<GdiTable> instance;
+  return instance.get();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -92,9 +93,14 @@ bool make_private_folders(const std::string& path) {
   return is_folder(path);
 }
 
+void let_writes_beyond_the_size_limit_fail() {
+  [[maybe_unused]] static const bool ignored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+}
+
 bool replace_file_privately(const std::string& path, std::string_view contents) {
   const std::string folder = parent_of(path);
   if (!make_private_folders(folder)) return false;
+  let_writes_beyond_the_size_limit_fail();
   std::string temporary = path + ".XXXXXX";
   UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));  // mkostemp makes it 0600
   if (!file.valid()) return false;
@@ -122,7 +128,8 @@ DWORD windows_error_from_errno(int error, bool last_component) {
     case EEXIST: return ERROR_ALREADY_EXISTS;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
+    case EDQUOT:
+    case EFBIG: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case EMFILE:
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;

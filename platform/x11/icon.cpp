@@ -4,6 +4,7 @@
 #include "platform/x11/api_user32.h"
 #include "platform/x11/display.h"
 #include "platform/x11/icon_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xatom.h>
 
@@ -18,8 +19,8 @@ struct IconTable {
 };
 
 IconTable& icon_table() {
-  static IconTable table;
-  return table;
+  static NeverDestroyed<IconTable> table;
+  return table.get();
 }
 
 // Rows of Windows bitmaps for icons and cursors are padded to 16 bits.

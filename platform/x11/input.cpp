@@ -2,21 +2,24 @@
 // WM_SYSKEYUP with Alt held, and for F10) with Windows virtual-key codes, to the window with the
 // focus; TranslateMessage adds WM_CHAR; buttons become WM_xBUTTONDOWN / UP and motion
 // WM_MOUSEMOVE to the window under the pointer; buttons 4 and 5 become WM_MOUSEWHEEL to the
-// window with the focus. GetKeyState answers as of the last input message the program took
-// while more wait, else from the keys seen.
+// window with the focus. Each input message carries its record (key state, typed text) through
+// the queue; GetKeyState answers as of the last input message the program took while more wait,
+// else from the keys seen.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
 #include "platform/x11/message_queue.h"
+#include "platform/x11/utf8.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <array>
-#include <deque>
 #include <string>
+#include <utility>
 
 namespace tavolin::x11 {
 namespace {
@@ -85,39 +88,16 @@ int virtual_key_of_keysym(KeySym keysym) {
   return 0;
 }
 
-struct KeyText {
-  MSG key_down;
-  std::string text;
-};
-
 struct InputState {
-  KeyState keys;      // as of the newest X event read
-  KeyState reported;  // as of the last input message taken
-  std::deque<KeyText> texts;  // characters of recent key presses, for TranslateMessage
+  KeyState keys;  // as of the newest X event read
+  MSG taken{};    // the last input message taken, with its record
+  InputRecord taken_record;
   POINT pointer{};
 };
 
 InputState& input() {
-  static InputState state;
-  return state;
-}
-
-void append_utf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+  static NeverDestroyed<InputState> state;
+  return state.get();
 }
 
 // The text a key press types, in UTF-8 (the process code page).
@@ -133,8 +113,7 @@ std::string typed_text(KeySym keysym, const char* latin1, int length) {
       return text;
     }
   }
-  for (int i = 0; i < length; ++i) append_utf8(text, static_cast<unsigned char>(latin1[i]));
-  return text;
+  return utf8_from_latin1(std::string_view(latin1, static_cast<std::size_t>(length)));
 }
 
 // Modifier keys and buttons as the event's state had them before the event.
@@ -167,29 +146,26 @@ Window keyboard_target(Window event_window) {
   return is_our_window(event_window) ? event_window : 0;
 }
 
-void remember_text(const MSG& key_down, std::string text) {
-  auto& texts = input().texts;
-  if (texts.size() >= 64) texts.pop_front();
-  texts.push_back(KeyText{key_down, std::move(text)});
+// Queues an input message with the key state as of its event (and the text a key types).
+void queue_input(Window target, UINT message, WPARAM wParam, LPARAM lParam, std::string typed = {}) {
+  queue_input_message(to_hwnd(target), message, wParam, lParam, input().pointer,
+                      InputRecord{input().keys, std::move(typed)});
+}
+
+// The Windows virtual-key code of a key: the keypad answers to Num Lock (the symbol with the
+// event's modifiers), every other key to its unshifted symbol. 0 when it has none.
+int virtual_key_of(XKeyEvent& event, KeySym modified) {
+  const bool keypad = modified >= XK_KP_Space && modified <= XK_KP_Equal;
+  return virtual_key_of_keysym(keypad ? modified : XLookupKeysym(&event, 0));
 }
 
 }  // namespace
-
-int virtual_key_of(XKeyEvent& event) {
-  KeySym modified = NoSymbol;
-  char buffer[8];
-  XLookupString(&event, buffer, sizeof buffer, &modified, nullptr);
-  // The keypad answers to Num Lock; every other key by its unshifted symbol.
-  const bool keypad = modified >= XK_KP_Space && modified <= XK_KP_Equal;
-  const KeySym keysym = keypad ? modified : XLookupKeysym(&event, 0);
-  return virtual_key_of_keysym(keysym);
-}
 
 void handle_key_event(XKeyEvent& event) {
   KeySym modified = NoSymbol;
   char latin1[32];
   const int length = XLookupString(&event, latin1, sizeof latin1, &modified, nullptr);
-  const int virtual_key = virtual_key_of(event);
+  const int virtual_key = virtual_key_of(event, modified);
   const KeySym base = XLookupKeysym(&event, 0);
   const bool press = event.type == KeyPress;
   auto& state = input();
@@ -212,12 +188,9 @@ void handle_key_event(XKeyEvent& event) {
   if (press ? was_down : true) flags |= LPARAM{1} << 30;
   if (!press) flags |= LPARAM{1} << 31;
   const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  const MSG queued = queue_input_message(to_hwnd(target), message, static_cast<WPARAM>(virtual_key),
-                                         static_cast<LPARAM>(static_cast<std::uint32_t>(flags)), input().pointer);
-  if (message == WM_KEYDOWN && virtual_key != VK_DELETE) {
-    std::string text = typed_text(modified, latin1, length);
-    if (!text.empty()) remember_text(queued, std::move(text));
-  }
+  const bool types = message == WM_KEYDOWN && virtual_key != VK_DELETE;
+  queue_input(target, message, static_cast<WPARAM>(virtual_key), static_cast<LPARAM>(static_cast<std::uint32_t>(flags)),
+              types ? typed_text(modified, latin1, length) : std::string());
 }
 
 void handle_button_event(const XButtonEvent& event) {
@@ -232,8 +205,7 @@ void handle_button_event(const XButtonEvent& event) {
     const short delta = event.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
     const WPARAM wparam = static_cast<WPARAM>(mouse_key_flags(event.state)) |
                           (static_cast<WPARAM>(static_cast<WORD>(delta)) << 16);
-    queue_input_message(to_hwnd(target), WM_MOUSEWHEEL, wparam, client_point(event.x_root, event.y_root),
-                        state.pointer);
+    queue_input(target, WM_MOUSEWHEEL, wparam, client_point(event.x_root, event.y_root));
     return;
   }
   UINT message = 0;
@@ -253,25 +225,24 @@ void handle_button_event(const XButtonEvent& event) {
     const Window top = top_level_of(event.window);
     if (top != 0 && top_level_of(known_focus_window()) != top) activate_window(top);
   }
-  queue_input_message(to_hwnd(event.window), message, mouse_key_flags(after), client_point(event.x, event.y),
-                      state.pointer);
+  queue_input(event.window, message, mouse_key_flags(after), client_point(event.x, event.y));
 }
 
 void handle_motion_event(const XMotionEvent& event) {
   input().pointer = POINT{event.x_root, event.y_root};
   if (!is_our_window(event.window)) return;
-  queue_input_message(to_hwnd(event.window), WM_MOUSEMOVE, mouse_key_flags(event.state),
-                      client_point(event.x, event.y), input().pointer);
+  queue_input(event.window, WM_MOUSEMOVE, mouse_key_flags(event.state), client_point(event.x, event.y));
 }
 
 void release_all_keys() {
   input().keys.down.fill(false);
-  input().reported.down.fill(false);
+  input().taken_record.keys.down.fill(false);
 }
 
-const KeyState& live_key_state() { return input().keys; }
-
-void report_key_state(const KeyState& state) { input().reported = state; }
+void input_message_taken(const MSG& msg, InputRecord record) {
+  input().taken = msg;
+  input().taken_record = std::move(record);
+}
 
 POINT last_pointer_position() { return input().pointer; }
 
@@ -283,18 +254,17 @@ BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr) return FALSE;
   if (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) return TRUE;
   if (msg->message != WM_KEYDOWN) return FALSE;
-  auto& texts = input().texts;
-  for (auto it = texts.begin(); it != texts.end(); ++it) {
-    const MSG& key = it->key_down;
-    if (key.hwnd != msg->hwnd || key.wParam != msg->wParam || key.lParam != msg->lParam || key.time != msg->time) continue;
-    const std::string text = it->text;
-    texts.erase(it);
-    // One WM_CHAR per byte of the text, taken before anything that waits.
-    for (auto byte = text.rbegin(); byte != text.rend(); ++byte) {
-      queue_message_first(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*byte)),
-                              msg->lParam, msg->time, msg->pt});
-    }
-    break;
+  // The text travels with the key press the program took last; a message made up or taken
+  // earlier types nothing.
+  const MSG& taken = input().taken;
+  if (taken.message != msg->message || taken.hwnd != msg->hwnd || taken.wParam != msg->wParam ||
+      taken.lParam != msg->lParam || taken.time != msg->time)
+    return TRUE;
+  const std::string text = std::exchange(input().taken_record.typed, {});
+  // One WM_CHAR per byte of the text, taken before anything that waits.
+  for (auto byte = text.rbegin(); byte != text.rend(); ++byte) {
+    queue_message_first(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(*byte)),
+                            msg->lParam, msg->time, msg->pt});
   }
   return TRUE;
 }
@@ -302,7 +272,7 @@ BOOL TranslateMessage(const MSG* msg) {
 SHORT GetKeyState(int virtKey) {
   if (virtKey < 0 || virtKey > 255) return 0;
   const auto index = static_cast<std::size_t>(virtKey);
-  const KeyState& keys = input_messages_waiting() ? input().reported : input().keys;
+  const KeyState& keys = input_messages_waiting() ? input().taken_record.keys : input().keys;
   const int value = (keys.down[index] ? 0x8000 : 0) | (keys.toggled[index] ? 1 : 0);
   return static_cast<SHORT>(static_cast<std::uint16_t>(value));
 }

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <array>
+#include <string>
 
 namespace tavolin::x11 {
 
@@ -16,21 +17,23 @@ struct KeyState {
   std::array<bool, 256> toggled{};
 };
 
-// The key state as of the newest X input event read; every input message carries the one of
-// its event.
-const KeyState& live_key_state();
-// The program took an input message: GetKeyState answers as of that message while later
-// input messages still wait, as Windows' key state follows the messages the thread reads.
-void report_key_state(const KeyState& state);
+// What an input message from X carries through the queue besides its MSG: the key state as
+// of its event and, for a key press, the text it types (in UTF-8).
+struct InputRecord {
+  KeyState keys;
+  std::string typed;
+};
+
+// The program took an input message (the loop hands back its record): GetKeyState answers as
+// of that message while later input messages still wait, as Windows' key state follows the
+// messages the thread reads, and TranslateMessage of that key press types its text.
+void input_message_taken(const MSG& msg, InputRecord record);
 
 void handle_key_event(XKeyEvent& event);
 void handle_button_event(const XButtonEvent& event);
 void handle_motion_event(const XMotionEvent& event);
 // The program lost the keyboard: no key counts as held any more.
 void release_all_keys();
-
-// The Windows virtual-key code of an X key event (0 when it has none).
-int virtual_key_of(XKeyEvent& event);
 
 }  // namespace tavolin::x11
 

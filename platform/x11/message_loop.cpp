@@ -3,12 +3,14 @@
 // order: queued messages, then WM_QUIT, then WM_PAINT, then WM_TIMER, the last two only when
 // nothing else waits. GetMessageA sleeps on the X connection until an event or the next timer
 // tick.
+#include "platform/x11/api_kernel32.h"
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -24,7 +26,7 @@ namespace {
 
 struct Queued {
   MSG msg;
-  std::optional<KeyState> keys;  // input from X: the key state as of its event
+  std::optional<InputRecord> input;  // input from X: its key state and typed text
 };
 
 struct Queue {
@@ -34,18 +36,8 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue state;
-  return state;
-}
-
-bool passes_filter(HWND hwnd, UINT message, HWND filter, UINT min, UINT max) {
-  const HWND thread_only = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-  if (filter == thread_only) {
-    if (hwnd != nullptr) return false;
-  } else if (filter != nullptr) {
-    if (hwnd == nullptr || !is_within(to_xid(hwnd), to_xid(filter))) return false;
-  }
-  return (min == 0 && max == 0) || (message >= min && message <= max);
+  static NeverDestroyed<Queue> state;
+  return state.get();
 }
 
 // Closing a window of another program: the X way of WM_CLOSE.
@@ -143,7 +135,7 @@ bool take_message(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
     if (!passes_filter(it->msg.hwnd, it->msg.message, filter, min, max)) continue;
     *msg = it->msg;
     if (remove) {
-      if (it->keys.has_value()) report_key_state(*it->keys);
+      if (it->input.has_value()) input_message_taken(it->msg, std::move(*it->input));
       messages.erase(it);
     }
     return true;
@@ -174,40 +166,45 @@ void wait_for_input() {
 
 }  // namespace
 
-DWORD message_time() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+DWORD message_time() { return GetTickCount(); }
+
+bool passes_filter(HWND hwnd, UINT message, HWND filter, UINT min, UINT max) {
+  // The filter window -1 asks for the thread's own messages, those sent to no window.
+  const HWND thread_only = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+  if (filter == thread_only) {
+    if (hwnd != nullptr) return false;
+  } else if (filter != nullptr) {
+    if (hwnd == nullptr || !is_within(to_xid(hwnd), to_xid(filter))) return false;
+  }
+  return (min == 0 && max == 0) || (message >= min && message <= max);
 }
 
 namespace {
 
-MSG append(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, std::optional<KeyState> keys) {
+void append(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, std::optional<InputRecord> input) {
   auto& messages = queue().messages;
-  const MSG msg{hwnd, message, wParam, lParam, message_time(), pt};
+  Queued queued{MSG{hwnd, message, wParam, lParam, message_time(), pt}, std::move(input)};
   if (message == WM_MOUSEMOVE && !messages.empty() && messages.back().msg.message == WM_MOUSEMOVE &&
       messages.back().msg.hwnd == hwnd) {
-    messages.back() = Queued{msg, std::move(keys)};
+    messages.back() = std::move(queued);
   } else {
-    messages.push_back(Queued{msg, std::move(keys)});
+    messages.push_back(std::move(queued));
   }
-  return msg;
 }
 
 }  // namespace
 
-MSG queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
-  return append(hwnd, message, wParam, lParam, pt, std::nullopt);
+void queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
+  append(hwnd, message, wParam, lParam, pt, std::nullopt);
 }
 
-MSG queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt) {
-  return append(hwnd, message, wParam, lParam, pt, live_key_state());
+void queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, InputRecord input) {
+  append(hwnd, message, wParam, lParam, pt, std::move(input));
 }
 
 bool input_messages_waiting() {
   const auto& messages = queue().messages;
-  return std::any_of(messages.begin(), messages.end(), [](const Queued& queued) { return queued.keys.has_value(); });
+  return std::any_of(messages.begin(), messages.end(), [](const Queued& queued) { return queued.input.has_value(); });
 }
 
 void queue_message_first(const MSG& msg) { queue().messages.push_front(Queued{msg, std::nullopt}); }

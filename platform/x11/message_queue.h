@@ -3,19 +3,25 @@
 #pragma once
 
 #include "platform/x11/api_types.h"
+#include "platform/x11/input.h"
 
 #include <X11/Xlib.h>
 
 namespace tavolin::x11 {
 
-// Milliseconds of the monotonic clock, the time stamp of every message.
+// Milliseconds of the monotonic clock (the tick count), the time stamp of every message.
 DWORD message_time();
 
-// Appends a message (and answers it); a mouse move replaces a mouse move for the same window
-// still at the end.
-MSG queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
-// Appends a message made from an X input event, carrying the key state as of that event.
-MSG queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
+// Whether a message for `hwnd` passes GetMessageA's filter: the window (its own and those
+// below it; -1 for the thread's messages to no window, null for all) and the message range
+// (0, 0 for all).
+bool passes_filter(HWND hwnd, UINT message, HWND filter, UINT min, UINT max);
+
+// Appends a message; a mouse move replaces a mouse move for the same window still at the end.
+void queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt);
+// Appends a message made from an X input event with its record, which the loop hands back to
+// input (input_message_taken) when the program takes the message.
+void queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, InputRecord input);
 // Whether input messages from X still wait to be taken.
 bool input_messages_waiting();
 // Puts a message first, as TranslateMessage does with the characters of a key.

@@ -78,6 +78,16 @@ struct PathResolution {
 // ERROR_ACCESS_DENIED. Anything else is a host path.
 PathResolution resolve_path(LPCSTR windows_path);
 
+// Windows has no signal for a write beyond the file-size limit (RLIMIT_FSIZE): the write
+// fails, and is reported as a full disk is. Called before anything is opened for writing.
+void let_writes_beyond_the_size_limit_fail();
+
+// Takes away, newest first, the files and folders that this process made through CreateFileA
+// (created or truncated) and CreateDirectoryA and has not deleted or removed since (a folder
+// only when empty): the work they were for is left unfinished when the process ends abruptly
+// (the display connection lost). Only the very entries that were made are touched.
+void remove_unfinished_files();
+
 // The Windows error for an errno of a file operation. `last_component` tells an ENOENT of
 // the file itself (ERROR_FILE_NOT_FOUND) from one of a folder on the way (ERROR_PATH_NOT_FOUND).
 DWORD windows_error_from_errno(int error, bool last_component = true);

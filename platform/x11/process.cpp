@@ -2,6 +2,7 @@
 // name, the thread's last error, the tick count and sleeping.
 #include "platform/x11/api_kernel32.h"
 #include "platform/x11/display.h"
+#include "platform/x11/monotonic_clock.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -57,11 +58,7 @@ void SetLastError(DWORD error) { last_error = error; }
 
 // Milliseconds of the monotonic clock, wrapping every 49.7 days as Windows' count does.
 DWORD GetTickCount() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto milliseconds = static_cast<unsigned long long>(now.tv_sec) * 1000ULL +
-                            static_cast<unsigned long long>(now.tv_nsec) / 1000000ULL;
-  return static_cast<DWORD>(milliseconds);
+  return static_cast<DWORD>(static_cast<std::uint64_t>(tavolin::x11::monotonic_nanoseconds() / 1000000));
 }
 
 void Sleep(DWORD milliseconds) {

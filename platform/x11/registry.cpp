@@ -5,6 +5,7 @@
 // there; names of keys and values are compared without regard to case, as on Windows.
 #include "platform/x11/api_advapi32.h"
 #include "platform/x11/paths.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -291,15 +292,16 @@ bool key_exists(const Hive& hive, const std::string& path) {
   return below != hive.end() && below->first.starts_with(parent);
 }
 
-// The seven predefined roots, as a HKEY made from the 32-bit value sign-extended (Windows'
-// own definition) or zero-extended.
+// The seven predefined roots (HKEY_CLASSES_ROOT onwards, in the order of kRootNames), as a HKEY
+// made from the 32-bit value sign-extended (Windows' own definition) or zero-extended.
 std::optional<std::size_t> predefined_root(HKEY key) {
   const auto value = reinterpret_cast<std::uintptr_t>(key);
   const auto high = static_cast<std::uint64_t>(value) >> 32;
   if (high != 0 && high != 0xFFFFFFFFu) return std::nullopt;
-  const auto low = static_cast<std::uint32_t>(value);
-  if (low < 0x80000000u || low > 0x80000006u) return std::nullopt;
-  return low - 0x80000000u;
+  const auto first = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(HKEY_CLASSES_ROOT));
+  const auto index = static_cast<std::uint32_t>(value) - first;  // wraps below the first
+  if (index >= kRootNames.size()) return std::nullopt;
+  return index;
 }
 
 // The opened keys, each a record holding the key's normal path.
@@ -332,8 +334,8 @@ class KeyTable {
 };
 
 KeyTable& open_keys() {
-  static KeyTable table;
-  return table;
+  static tavolin::x11::NeverDestroyed<KeyTable> table;
+  return table.get();
 }
 
 }  // namespace

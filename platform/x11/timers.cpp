@@ -6,10 +6,11 @@
 // than the clock) never keeps the others from firing.
 #include "platform/x11/api_user32.h"
 #include "platform/x11/message_queue.h"
+#include "platform/x11/monotonic_clock.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_table.h"
+#include "platform/x11/never_destroyed.h"
 
-#include <ctime>
 #include <vector>
 
 namespace tavolin::x11 {
@@ -34,14 +35,8 @@ struct Timers {
 };
 
 Timers& timers() {
-  static Timers state;
-  return state;
-}
-
-std::int64_t now_nanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  static NeverDestroyed<Timers> state;
+  return state.get();
 }
 
 // The first tick at or after a moment.
@@ -68,16 +63,6 @@ Timer* find_timer(HWND hwnd, UINT_PTR id) {
   return nullptr;
 }
 
-bool passes_filter(const Timer& timer, HWND filter, UINT min, UINT max) {
-  const HWND thread_only = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-  if (filter == thread_only) {
-    if (timer.hwnd != nullptr) return false;
-  } else if (filter != nullptr) {
-    if (timer.hwnd == nullptr || !is_within(to_xid(timer.hwnd), to_xid(filter))) return false;
-  }
-  return (min == 0 && max == 0) || (WM_TIMER >= min && WM_TIMER <= max);
-}
-
 }  // namespace
 
 std::int64_t nanoseconds_to_next_timer() {
@@ -88,16 +73,16 @@ std::int64_t nanoseconds_to_next_timer() {
     if (timer.fired) return 0;
     if (timer.due_tick < next) next = timer.due_tick;
   }
-  const std::int64_t wait = next * kTickNanoseconds - now_nanoseconds();
+  const std::int64_t wait = next * kTickNanoseconds - monotonic_nanoseconds();
   return wait > 0 ? wait : 0;
 }
 
 bool take_timer_message(MSG* msg, HWND filter, UINT min, UINT max, bool remove) {
   if (timers().running.empty()) return false;
-  advance_to(now_nanoseconds());
+  advance_to(monotonic_nanoseconds());
   Timer* oldest = nullptr;
   for (Timer& timer : timers().running) {
-    if (!timer.fired || !passes_filter(timer, filter, min, max)) continue;
+    if (!timer.fired || !passes_filter(timer.hwnd, WM_TIMER, filter, min, max)) continue;
     if (oldest == nullptr || timer.fired_tick < oldest->fired_tick) oldest = &timer;
   }
   if (oldest == nullptr) return false;
@@ -127,7 +112,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     if (id == 0 || find_timer(nullptr, id) == nullptr) id = timers().next_thread_id++;
   }
   const std::int64_t interval = std::max<std::int64_t>(static_cast<std::int64_t>(elapse) * 1000000, kShortestInterval);
-  Timer timer{hwnd, id, interval, proc, tick_at_or_after(now_nanoseconds() + interval), false};
+  Timer timer{hwnd, id, interval, proc, tick_at_or_after(monotonic_nanoseconds() + interval), false};
   if (Timer* const existing = find_timer(hwnd, id)) {
     *existing = timer;  // set again: starts over, a waiting WM_TIMER is dropped
   } else {

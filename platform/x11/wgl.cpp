@@ -5,6 +5,7 @@
 #include "platform/x11/api_gdi32.h"
 #include "platform/x11/dc.h"
 #include "platform/x11/display.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <unordered_map>
 
@@ -34,8 +35,8 @@ struct WglState {
 };
 
 WglState& state() {
-  static WglState instance;
-  return instance;
+  static NeverDestroyed<WglState> instance;
+  return instance.get();
 }
 
 GlContext* find_context(HGLRC handle) {

@@ -10,6 +10,7 @@
 #include "platform/x11/window_manager.h"
 #include "platform/x11/window_table.h"
 #include "platform/x11/window_visual.h"
+#include "platform/x11/never_destroyed.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -40,8 +41,8 @@ struct Tables {
 };
 
 Tables& tables() {
-  static Tables state;
-  return state;
+  static NeverDestroyed<Tables> state;
+  return state.get();
 }
 
 std::string lower_case(std::string text) {
@@ -152,14 +153,8 @@ void hand_activation_to_owner(Window xid) {
 void store_text(Window xid, LPCSTR text) {
   const std::string value = text != nullptr ? text : "";
   if (WindowRecord* const record = find_window(xid)) record->text = value;
-  Display* const dpy = display();
   ErrorTrap trap;
-  const bool ascii = std::all_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x80; });
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(value.data());
-  const int length = static_cast<int>(value.size());
-  XChangeProperty(dpy, xid, XA_WM_NAME, ascii ? XA_STRING : atom("UTF8_STRING"), 8, PropModeReplace,
-                  bytes, length);
-  XChangeProperty(dpy, xid, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace, bytes, length);
+  write_caption(xid, value);
 }
 
 LRESULT set_icon(HWND hwnd, WPARAM which, HICON icon) {

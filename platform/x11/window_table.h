@@ -53,6 +53,11 @@ Window top_level_of(Window xid);
 // `xid` or one of its ancestors is `ancestor` (by our records).
 bool is_within(Window xid, Window ancestor);
 
+// Writes a window's caption (UTF-8) to X, for window managers, other programs and FindWindowA:
+// WM_NAME in Latin-1 (STRING) when every character has a place there, else in UTF8_STRING, and
+// _NET_WM_NAME in UTF-8. X errors go to the caller's trap (window_text.cpp).
+void write_caption(Window xid, const std::string& text);
+
 // Calls the window's procedure; 0 when the window is not ours (or no longer is).
 LRESULT send_to_procedure(Window xid, UINT message, WPARAM wParam, LPARAM lParam);
 

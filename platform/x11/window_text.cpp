@@ -1,7 +1,9 @@
-// Window captions: SetWindowTextA / GetWindowTextA (WM_NAME and _NET_WM_NAME, UTF-8) for our
-// windows and other programs', and FindWindowA over every top-level window of the display,
-// mapped or not, and the client windows that a window manager keeps in its frames.
+// Window captions: the one writer of a caption to X (WM_NAME in Latin-1 where the text fits
+// it, else UTF-8, and _NET_WM_NAME in UTF-8), SetWindowTextA / GetWindowTextA for our windows
+// and other programs', and FindWindowA over every top-level window of the display, mapped or
+// not, and the client windows that a window manager keeps in its frames.
 #include "platform/x11/api_user32.h"
+#include "platform/x11/utf8.h"
 #include "platform/x11/window_table.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +19,8 @@
 namespace tavolin::x11 {
 namespace {
 
+// A text property in UTF-8: STRING is Latin-1; UTF8_STRING (and anything else) is taken as
+// it stands.
 std::optional<std::string> read_text_property(Window xid, Atom property) {
   Atom type = None;
   int format = 0;
@@ -26,10 +30,17 @@ std::optional<std::string> read_text_property(Window xid, Atom property) {
   const int status = XGetWindowProperty(display(), xid, property, 0, 4096, False, AnyPropertyType, &type, &format,
                                         &count, &remaining, &data);
   std::optional<std::string> text;
-  if (status == Success && type != None && format == 8 && data != nullptr)
-    text = std::string(reinterpret_cast<const char*>(data), count);
+  if (status == Success && type != None && format == 8 && data != nullptr) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), count);
+    text = type == XA_STRING ? utf8_from_latin1(bytes) : std::string(bytes);
+  }
   if (data != nullptr) XFree(data);
   return text;
+}
+
+void write_text_property(Window xid, Atom property, Atom type, const std::string& text) {
+  XChangeProperty(display(), xid, property, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
 // _NET_WM_NAME (UTF-8) before WM_NAME; errors (a window gone meanwhile) are trapped by the caller.
@@ -91,6 +102,14 @@ std::vector<Window> children_of(Window parent) {
 }
 
 }  // namespace
+
+void write_caption(Window xid, const std::string& text) {
+  // STRING is what every reader of WM_NAME understands; UTF8_STRING holds what Latin-1 cannot.
+  const std::optional<std::string> latin1 = latin1_from_utf8(text);
+  write_text_property(xid, XA_WM_NAME, latin1 ? XA_STRING : atom("UTF8_STRING"), latin1 ? *latin1 : text);
+  write_text_property(xid, atom("_NET_WM_NAME"), atom("UTF8_STRING"), text);
+}
+
 }  // namespace tavolin::x11
 
 using namespace tavolin::x11;
@@ -98,13 +117,8 @@ using namespace tavolin::x11;
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   if (is_our_window(to_xid(hwnd))) return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
   if (!IsWindow(hwnd)) return FALSE;
-  const std::string value = text != nullptr ? text : "";
   ErrorTrap trap;
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(value.data());
-  XChangeProperty(display(), to_xid(hwnd), XA_WM_NAME, atom("UTF8_STRING"), 8, PropModeReplace, bytes,
-                  static_cast<int>(value.size()));
-  XChangeProperty(display(), to_xid(hwnd), atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace, bytes,
-                  static_cast<int>(value.size()));
+  write_caption(to_xid(hwnd), text != nullptr ? text : "");
   return trap.failed() ? FALSE : TRUE;
 }
 

@@ -1,13 +1,45 @@
 // Our windows and other programs' windows: WM_CLOSE sent by another client, finding another
-// program's hidden window by its caption, lending a child window to another program's window
-// and taking it back, and window ids that name nothing.
-#include "tests/platform_core/test_support.h"
-
+// program's hidden window by its caption, captions as X holds them, lending a child window to
+// another program's window and taking it back, and window ids that name nothing.
 #include <gtest/gtest.h>
 
+#include "platform/x11/display.h"
+#include "tests/platform_core/test_support.h"
+
+#include <X11/Xatom.h>
+
 using namespace core_test;
+using tavolin::x11::atom;
+using tavolin::x11::display;
+using tavolin::x11::to_xid;
 
 namespace {
+
+struct TextProperty {
+  Atom type = None;
+  std::string bytes;
+};
+
+TextProperty read_text(HWND hwnd, Atom property) {
+  XSync(display(), False);
+  TextProperty text;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display(), to_xid(hwnd), property, 0, 4096, False, AnyPropertyType, &text.type, &format,
+                         &count, &remaining, &data) == Success &&
+      data != nullptr && format == 8)
+    text.bytes.assign(reinterpret_cast<const char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return text;
+}
+
+std::string caption_of(HWND hwnd) {
+  char text[128];
+  const int length = GetWindowTextA(hwnd, text, sizeof text);
+  return std::string(text, static_cast<std::size_t>(length));
+}
 
 std::string id_of(HWND hwnd) { return std::to_string(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
@@ -47,6 +79,50 @@ TEST_F(ForeignWindows, find_window_finds_hidden_window_of_another_process_by_exa
   other.finish();
   EXPECT_EQ(FindWindowA(nullptr, "Tavolin Ekran Koruyucusu"), nullptr);
   EXPECT_FALSE(IsWindow(other.window()));
+}
+
+struct CaptionCase {
+  const char* name;
+  const char* caption;  // UTF-8
+  bool latin1;          // WM_NAME as STRING in Latin-1, else as UTF8_STRING
+  const char* wm_name;  // the bytes of WM_NAME
+};
+
+constexpr CaptionCase kCaptions[] = {
+    {"ascii", "Tavolin Ekran Koruyucusu", true, "Tavolin Ekran Koruyucusu"},
+    {"latin1", "\xC3\x9Cmit \xC3\x87" "ay \xC3\xBF", true, "\xDCmit \xC7" "ay \xFF"},  // "Ümit Çay ÿ"
+    {"beyond_latin1", "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F", false, "\xC3\x87\xC4\xB1k\xC4\xB1\xC5\x9F"},  // "Çıkış"
+    {"not_utf8", "\xC7" "ay", false, "\xC7" "ay"},
+};
+
+// One writer for every caption: WM_NAME in Latin-1 (STRING) where the text fits it, else in
+// UTF8_STRING, and _NET_WM_NAME in UTF-8, for our windows and another program's alike; and
+// FindWindowA and GetWindowTextA find the caption again.
+TEST_F(ForeignWindows, captions_go_to_x_in_latin1_where_it_holds_them_else_in_utf8) {
+  Peer other({"hidden-window", "Before"});
+  OwnedWindow ours = make_top_level(0, 0, 20, 20, WS_POPUP, 0, "Before");
+  for (const CaptionCase& c : kCaptions) {
+    for (const HWND hwnd : {other.window(), ours.get()}) {
+      SCOPED_TRACE(std::string(c.name) + (hwnd == ours.get() ? ", our window" : ", another program's window"));
+      ASSERT_TRUE(SetWindowTextA(hwnd, c.caption));
+      const TextProperty wm_name = read_text(hwnd, XA_WM_NAME);
+      EXPECT_EQ(wm_name.type, c.latin1 ? XA_STRING : atom("UTF8_STRING"));
+      EXPECT_EQ(wm_name.bytes, c.wm_name);
+      const TextProperty net_wm_name = read_text(hwnd, atom("_NET_WM_NAME"));
+      EXPECT_EQ(net_wm_name.type, atom("UTF8_STRING"));
+      EXPECT_EQ(net_wm_name.bytes, c.caption);
+      EXPECT_EQ(caption_of(hwnd), c.caption);
+      EXPECT_EQ(FindWindowA(nullptr, c.caption), hwnd);
+      SetWindowTextA(hwnd, "Elsewhere");
+    }
+  }
+}
+
+TEST_F(ForeignWindows, a_latin1_wm_name_alone_is_found_by_its_utf8_caption) {
+  Peer older({"string-window", "\xC7" "ay \xFC" "st\xFC"});  // "Çay üstü" in Latin-1
+  ASSERT_NE(older.window(), nullptr);
+  EXPECT_EQ(FindWindowA(nullptr, "\xC3\x87" "ay \xC3\xBC" "st\xC3\xBC"), older.window());
+  EXPECT_EQ(caption_of(older.window()), "\xC3\x87" "ay \xC3\xBC" "st\xC3\xBC");
 }
 
 TEST_F(ForeignWindows, find_window_looks_into_window_manager_frames_but_not_at_children) {

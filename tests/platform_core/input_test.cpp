@@ -95,6 +95,18 @@ TEST_F(Input, translate_message_types_characters) {
   EXPECT_EQ(order, (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR}));
 }
 
+TEST_F(Input, every_key_of_a_long_burst_types_its_character) {
+  // The whole burst waits in the queue before the first key-down is taken; each key-down
+  // carries its own text however many wait behind it.
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += static_cast<char>('a' + i % 26);
+  ASSERT_EQ(run("xdotool type --delay 1 " + text), 0);
+  ASSERT_TRUE(pump_until([&] { return messages_of(WM_KEYUP).size() == text.size(); }, std::chrono::seconds(30)));
+  std::string typed;
+  for (const Seen& s : messages_of(WM_CHAR)) typed += static_cast<char>(s.wParam);
+  EXPECT_EQ(typed, text);
+}
+
 TEST_F(Input, key_state_follows_held_keys) {
   ASSERT_EQ(run("xdotool keydown shift"), 0);
   ASSERT_TRUE(pump_until([&] { return !messages_of(WM_KEYDOWN).empty(); }));

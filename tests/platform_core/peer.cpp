@@ -1,6 +1,9 @@
 // Another X client for the platform-core tests, on a connection of its own. It prints one line
 // and then lives (answering nothing) until its standard input closes.
 //   peer hidden-window CAPTION   an unmapped top-level window with that caption; prints its id
+//   peer string-window BYTES     an unmapped top-level window whose only caption is WM_NAME of
+//                                type STRING holding the bytes (Latin-1), as older clients
+//                                write it; prints its id
 //   peer framed-window CAPTION   a window with that caption inside a frame window, marked with
 //                                WM_STATE as a window manager marks it; prints its id
 //   peer child-window CAPTION    a child with that caption of a captionless top-level window
@@ -152,6 +155,12 @@ int main(int argc, char** argv) {
   if (command == "hidden-window" && argc == 3) {
     const Window window = make_window(dpy, 100, 100);
     set_caption(dpy, window, argv[2]);
+    XSync(dpy, False);
+    answer(std::to_string(window));
+  } else if (command == "string-window" && argc == 3) {
+    const Window window = make_window(dpy, 100, 100);
+    XChangeProperty(dpy, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(argv[2]), static_cast<int>(std::strlen(argv[2])));
     XSync(dpy, False);
     answer(std::to_string(window));
   } else if ((command == "framed-window" || command == "child-window") && argc == 3) {

@@ -128,7 +128,7 @@ TEST_F(WindowPlace, borderless_maximised_window_covers_the_screen) {
 TEST_F(WindowPlace, topmost_keeps_place_and_shows_without_resizing) {
   OwnedWindow window = make_top_level(5, 6, 70, 80);
   seen().clear();
-  ASSERT_TRUE(SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, 0x53));
+  ASSERT_TRUE(SetWindowPos(window.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW));
   EXPECT_TRUE(IsWindowVisible(window.get()));
   EXPECT_EQ(count_seen(window.get(), WM_SIZE), 0);
   EXPECT_EQ(count_seen(window.get(), WM_MOVE), 0);

@@ -1,10 +1,18 @@
 // Files and folders through kernel32: the open dispositions, reading, writing, seeking and
 // sizes, handles, deleting, making and removing folders, attributes, and the Windows error
 // of each failure.
+#include "platform/x11/paths.h"
 #include "scratch_folder.h"
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace tavolin::test {
 namespace {
@@ -270,6 +278,114 @@ TEST_F(Files, HostPathsTellAMissingFileFromAMissingFolder) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(MoveFileExA(file.c_str(), (base_ + "/moved.txt").c_str(), 0));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// What a call gave, run in a child process so that a call that waits for ever is seen as such
+// (nothing after 10 s) instead of holding up the tests.
+struct Outcome {
+  bool succeeded = false;
+  DWORD error = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::optional<Outcome> outcome_in_child(const std::function<Outcome()>& call) {
+  int ends[2];
+  if (::pipe(ends) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const Outcome outcome = call();
+    [[maybe_unused]] const auto written = ::write(ends[1], &outcome, sizeof outcome);
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  pollfd ready{ends[0], POLLIN, 0};
+  Outcome outcome{};
+  const bool answered = ::poll(&ready, 1, 10000) > 0 && ::read(ends[0], &outcome, sizeof outcome) == sizeof outcome;
+  ::close(ends[0]);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return answered ? std::optional(outcome) : std::nullopt;
+}
+
+// A FIFO or a socket where a file is expected is refused at once, as Windows refuses what is
+// not a file, however it is opened; nothing waits for the other end of a FIFO.
+TEST_F(Files, WhatIsNotAFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(on_drive("fifo").c_str(), 0600), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = on_drive("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  struct Case {
+    DWORD access;
+    DWORD disposition;
+  };
+  constexpr std::array cases{Case{GENERIC_READ, OPEN_EXISTING}, Case{GENERIC_WRITE, CREATE_ALWAYS},
+                             Case{GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS}, Case{GENERIC_WRITE, TRUNCATE_EXISTING},
+                             Case{GENERIC_WRITE, OPEN_EXISTING}};
+  for (const char* path : {"C:\\fifo", "C:\\socket"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path) + " access " + std::to_string(c.access) + " disposition " +
+                   std::to_string(c.disposition));
+      const auto outcome = outcome_in_child([&] {
+        const HANDLE file = open(path, c.access, c.disposition);
+        return Outcome{file != INVALID_HANDLE_VALUE, GetLastError()};
+      });
+      ASSERT_TRUE(outcome.has_value()) << "the open waited";
+      EXPECT_EQ(*outcome, (Outcome{false, ERROR_ACCESS_DENIED}));
+    }
+    const auto copied = outcome_in_child([&] { return Outcome{CopyFileA(path, "C:\\copy", FALSE) != FALSE, GetLastError()}; });
+    ASSERT_TRUE(copied.has_value()) << "the copy waited";
+    EXPECT_EQ(*copied, (Outcome{false, ERROR_ACCESS_DENIED}));
+  }
+  ::close(listener);
+  EXPECT_FALSE(exists(on_drive("copy")));
+}
+
+// Beyond the process's file-size limit a write fails as on a full disk, with what fitted
+// written; the process is not ended by a signal.
+TEST_F(Files, WriteBeyondTheFileSizeLimitFailsAsOnAFullDisk) {
+  const auto outcome = outcome_in_child([] {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const HANDLE file = open("C:\\big.bin", GENERIC_WRITE, CREATE_ALWAYS);
+    const std::string bytes(8192, 'x');
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return Outcome{ok != FALSE || written != 4096, error};
+  });
+  ASSERT_TRUE(outcome.has_value()) << "the process ended";
+  EXPECT_EQ(*outcome, (Outcome{false, ERROR_DISK_FULL}));
+}
+
+// An abrupt end takes away what the process made and has not removed, and nothing else:
+// not a file it only opened, not what took the place of a file it made and deleted.
+TEST_F(Files, UnfinishedFilesAreTheOnesThisProcessMade) {
+  ASSERT_TRUE(CreateDirectoryA("C:\\made", nullptr));
+  for (const char* path : {"C:\\made\\created", "C:\\replaced"}) {
+    const HANDLE file = open(path, GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+  }
+  const HANDLE opened = open("C:\\made\\open", GENERIC_WRITE | GENERIC_READ, OPEN_ALWAYS);
+  ASSERT_NE(opened, INVALID_HANDLE_VALUE);
+  write_host_file(on_drive("existing"), "kept");
+  const HANDLE existing = open("C:\\existing", GENERIC_WRITE | GENERIC_READ, OPEN_ALWAYS);
+  ASSERT_NE(existing, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(DeleteFileA("C:\\replaced"));
+  write_host_file(on_drive("replaced"), "someone else's");
+
+  tavolin::x11::remove_unfinished_files();
+  EXPECT_FALSE(exists(on_drive("made")));
+  EXPECT_EQ(read_host_file(on_drive("existing")), "kept");
+  EXPECT_EQ(read_host_file(on_drive("replaced")), "someone else's");
+  CloseHandle(opened);
+  CloseHandle(existing);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ class ShellProcess : public testing::Test {
     environment_ = {{"TAVOLIN_REGISTRY", (home_ / "registry.reg").string()},
                     {"TAVOLIN_PASSWORD_FILE", (home_ / "password").string()},
                     {"TAVOLIN_DRIVE_C", (home_ / "drive_c").string()},
-                    {"TAVOLIN_SYSTEM_DIR", (home_ / "system").string()}};
+                    {"TAVOLIN_SYSTEM_DIR", (home_ / "system").string()},
+                    {"TAVOLIN_LOCK_DIR", (home_ / "locks").string()}};
   }
   void TearDown() override {
     x_.restore_resources();

@@ -27,81 +27,18 @@ using viewer_process::Xdotool;
 std::string g_program;
 std::filesystem::path g_screenshots;
 
-constexpr const char* kCaption = "Tavolin Ekran Koruyucusu";
+using viewer_process::kCaption;
 
-using Clock = std::chrono::steady_clock;
-
-// The tests wait for what the screen shows rather than for fixed times, so that a loaded
-// machine (slower ticks, a slower start) changes how long they take, not what they find.
-struct TimedShot {
-  Screenshot shot;
-  Clock::time_point taken;
-};
-
-// The first screenshot, taken every 100 ms, that meets the condition; nothing when none
-// does within the limit.
-template <typename Condition>
-std::optional<TimedShot> WaitForShot(XConnection& x, Clock::duration limit, Condition condition) {
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    const auto taken = Clock::now();
-    Screenshot shot = x.Shoot();
-    if (condition(shot)) return TimedShot{std::move(shot), taken};
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
-}
-
-// The screen once it has stopped changing: two screenshots 250 ms apart that agree.
-std::optional<Screenshot> WaitUntilStill(XConnection& x, Clock::duration limit) {
-  const auto deadline = Clock::now() + limit;
-  Screenshot last = x.Shoot();
-  while (Clock::now() < deadline) {
-    std::this_thread::sleep_for(250ms);
-    Screenshot next = x.Shoot();
-    if (MeanDifference(last, next, 0, 0, last.width, last.height) < 0.1) return next;
-    last = std::move(next);
-  }
-  return std::nullopt;
-}
+using viewer_process::BannerDifference;
+using viewer_process::Corner;
+using viewer_process::Clock;
+using viewer_process::Ready;
+using viewer_process::TimedShot;
+using viewer_process::WaitForShot;
+using viewer_process::WaitUntilReady;
+using viewer_process::WaitUntilStill;
 
 std::string Png(const std::string& name) { return (g_screenshots / (name + ".png")).string(); }
-
-// A picture's top-left corner, as RGB rows of the given size.
-std::vector<std::uint8_t> Corner(std::span<const std::uint8_t> jpeg, int width, int height) {
-  const toolkit::Picture picture = toolkit::LoadPicture(jpeg);
-  std::vector<std::uint8_t> rgb;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t* bgr = &picture.bgr[(static_cast<std::size_t>(y) * picture.width + x) * 3];
-      rgb.insert(rgb.end(), {bgr[2], bgr[1], bgr[0]});
-    }
-  }
-  return rgb;
-}
-
-// The banner's picture inside its 1-pixel border, at the banner's place.
-double BannerDifference(const Screenshot& shot, int left, int top, std::span<const std::uint8_t> banner) {
-  return MeanDifference(shot, left + 1, top + 1, 608, 78, Corner(banner, 608, 78), 608);
-}
-
-// The viewer's window is up and its first frame is on screen, the banner at its place.
-struct Ready {
-  Window window;
-  Clock::time_point at;
-  Screenshot shot;
-};
-std::optional<Ready> WaitUntilReady(XConnection& x, int banner_left, int banner_top) {
-  const auto window = x.WaitForWindow(kCaption, 30s);
-  if (!window.has_value()) return std::nullopt;
-  const auto banner = WaitForShot(x, 30s, [&](const Screenshot& shot) {
-    return BannerDifference(shot, banner_left, banner_top, tavolin::assets::banner_medium()) < 3.0;
-  });
-  if (!banner.has_value()) return std::nullopt;
-  auto still = WaitUntilStill(x, 30s);
-  if (!still.has_value()) return std::nullopt;
-  return Ready{*window, Clock::now(), std::move(*still)};
-}
 
 void ExpectViewerWindow(XConnection& x, Window window, int width, int height) {
   EXPECT_EQ(x.TopLevelWindows(kCaption).size(), 1u);

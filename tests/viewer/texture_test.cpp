@@ -64,6 +64,8 @@ class TextureTest : public ViewerTest {
 TEST_F(TextureTest, LoadedPanoramaIsTheLargePictureBottomRowFirst) {
   wrapped::calls().max_texture_size = 16384;
   EXPECT_TRUE(form->LoadGLTextures());
+  // The tests that replace the saved file stand on this wrap.
+  EXPECT_EQ(wrapped::calls().save_picture_calls, 1) << "the SavePicture wrap did not catch the save";
 
   ASSERT_EQ(form->TextureNames.size(), 2u);
   EXPECT_NE(form->TextureNames[0], 0);

@@ -3,36 +3,50 @@
 // connection of the test's own, screenshots, and synthetic input through xdotool.
 #pragma once
 
-#include "tests/support/child_process.h"
 #include "tests/support/x_client.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace viewer_process {
 
+// How the program under test is started, beyond its one argument.
+struct StartOptions {
+  std::vector<std::string> environment;  // "NAME=value", in place of the test's own
+  std::string drive_c;                   // a drive C: folder of the test's; empty: one of its own
+  std::string stderr_path;               // its standard error into this file; empty: the test's
+  std::optional<unsigned long long> file_size_limit;  // RLIMIT_FSIZE, bytes
+  std::optional<unsigned> user;          // run as this user id (and group id of the same number)
+};
+
 // The program under test, started with one argument; killed when this goes if still running.
 class Program {
  public:
-  Program(const std::string& path, const std::string& argument);
+  Program(const std::string& path, const std::string& argument, const StartOptions& options = {});
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The exit code once the process has ended within the time, else nothing.
+  // The exit code once the process has ended within the time (128 + the signal when a signal
+  // ended it), else nothing.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
   bool Running();
-  std::chrono::steady_clock::time_point Started() const { return process_->started(); }
+  std::chrono::steady_clock::time_point Started() const { return started_; }
+  const std::string& DriveC() const { return drive_c_; }
 
  private:
+  int pid_ = -1;
+  std::optional<int> status_;
   std::string drive_c_;
-  std::unique_ptr<test_support::ChildProcess> process_;
+  bool own_drive_c_ = true;
+  std::chrono::steady_clock::time_point started_;
 };
 
 // An RGB screenshot of the whole screen, read from the server.
@@ -40,7 +54,8 @@ using Screenshot = test_support::Pixels;
 
 class XConnection {
  public:
-  XConnection();
+  // The test's display ($DISPLAY), or the one named.
+  explicit XConnection(const char* name = nullptr);
   ~XConnection();
   XConnection(const XConnection&) = delete;
   XConnection& operator=(const XConnection&) = delete;
@@ -76,5 +91,47 @@ bool Xdotool(const std::string& arguments);
 double MeanDifference(const Screenshot& shot, int left, int top, int width, int height,
                       const std::vector<std::uint8_t>& rgb, int rgb_width);
 double MeanDifference(const Screenshot& a, const Screenshot& b, int left, int top, int width, int height);
+
+inline constexpr const char* kCaption = "Tavolin Ekran Koruyucusu";
+
+using Clock = std::chrono::steady_clock;
+
+// The tests wait for what the screen shows rather than for fixed times, so that a loaded
+// machine (slower ticks, a slower start) changes how long they take, not what they find.
+struct TimedShot {
+  Screenshot shot;
+  Clock::time_point taken;
+};
+
+// The first screenshot, taken every 100 ms, that meets the condition; nothing when none
+// does within the limit.
+template <typename Condition>
+std::optional<TimedShot> WaitForShot(XConnection& x, Clock::duration limit, Condition condition) {
+  const auto deadline = Clock::now() + limit;
+  while (Clock::now() < deadline) {
+    const auto taken = Clock::now();
+    Screenshot shot = x.Shoot();
+    if (condition(shot)) return TimedShot{std::move(shot), taken};
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+// The screen once it has stopped changing: two screenshots 250 ms apart that agree.
+std::optional<Screenshot> WaitUntilStill(XConnection& x, Clock::duration limit);
+
+// A picture's top-left corner, as RGB rows of the given size.
+std::vector<std::uint8_t> Corner(std::span<const std::uint8_t> jpeg, int width, int height);
+
+// The banner's picture inside its 1-pixel border, at the banner's place.
+double BannerDifference(const Screenshot& shot, int left, int top, std::span<const std::uint8_t> banner);
+
+// The viewer's window is up and its first frame is on screen, the banner at its place.
+struct Ready {
+  Window window;
+  Clock::time_point at;
+  Screenshot shot;
+};
+std::optional<Ready> WaitUntilReady(XConnection& x, int banner_left, int banner_top);
 
 }  // namespace viewer_process

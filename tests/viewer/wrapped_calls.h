@@ -47,6 +47,7 @@ struct Calls {
   // SavePicture: when set, the saved file holds these bytes instead of the picture.
   std::optional<std::vector<std::uint8_t>> saved_file;
   bool save_fails = false;  // SavePicture raises error 76
+  int save_picture_calls = 0;
 
   std::vector<POINT> cursor_moves;  // SetCursorPos
   std::vector<BOOL> show_cursor;    // ShowCursor
