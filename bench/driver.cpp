@@ -12,10 +12,10 @@
 //       against the floor turning at 64 frames a second; X requests waiting for a reply per
 //       idle tick; peak resident memory of both
 //   bench_driver report FILE...
-#include "bench/child_process.h"
 #include "bench/measure.h"
 #include "bench/report.h"
 #include "bench/x_server.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -35,11 +35,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using bench::ChildOptions;
-using bench::ChildProcess;
+using test_support::ChildOptions;
+using test_support::ChildProcess;
 
 constexpr const char* kViewerCaption = "Tavolin Ekran Koruyucusu";
 constexpr const char* kFloorCaption = "bench floor";
+// The frame probe reports on the child's report pipe, at the descriptor this names.
+const std::pair<const std::string, std::string> kProbeDescriptor{"BENCH_PROBE_FD",
+                                                                 std::to_string(test_support::kReportDescriptor)};
 
 // Swaps of tavolin's opening zoom (ticks 250 to 300: 52 rows of two frames each) and the
 // first turn at tick 300; the swaps after them are the turns, one per tick.
@@ -141,7 +144,7 @@ void print_medians(const Series& series, const std::string& prefix) {
 }
 
 std::map<std::string, double> probe_figures(ChildProcess& child, const std::string& who) {
-  const std::optional<std::string> line = child.ReadProbeLine(60s);
+  const std::optional<std::string> line = child.read_report_line(60s);
   if (!line) throw std::runtime_error(who + " showed no picture within 60 s");
   return bench::ParseFigures(*line);
 }
@@ -158,33 +161,35 @@ void forget_floor_window() { forget_window(kFloorCaption); }
 void startup_of_tavolin_process(const Options& options, Series& series) {
   const DriveC drive_c;
   ChildProcess child({.arguments = {options.tavolin, "/S"},
-                      .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()}, {"LD_PRELOAD", options.probe}},
-                      .probe_pipe = true});
+                      .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()},
+                                      {"LD_PRELOAD", options.probe},
+                                      kProbeDescriptor},
+                      .report_pipe = true});
   const std::int64_t on_screen = bench::WaitForSkyOnScreen(60s);
   auto figures = probe_figures(child, "tavolin");
-  const double spawned = static_cast<double>(child.spawned_ns());
+  const double spawned = static_cast<double>(bench::ns_of(child.started()));
   if (on_screen > 0) series["tavolin.process_screen_ms"].push_back((static_cast<double>(on_screen) - spawned) / 1e6);
   series["tavolin.process_ms"].push_back((figures["picture_frame_ns"] - spawned) / 1e6);
   series["tavolin.process_first_swap_ms"].push_back((figures["first_swap_ns"] - spawned) / 1e6);
   series["tavolin.process_loaded_ms"].push_back((figures["loaded_ns"] - spawned) / 1e6);
-  child.Kill();
+  child.kill();
   forget_viewer_window();
 }
 
 void startup_of_floor_process(const Options& options, Series& series) {
   ChildProcess child({.arguments = {options.floor, "--exit-after-first-frame"},
-                      .environment = {{"LD_PRELOAD", options.probe}},
-                      .probe_pipe = true,
-                      .capture_output = true});
+                      .environment = {{"LD_PRELOAD", options.probe}, kProbeDescriptor},
+                      .capture_output = true,
+                      .report_pipe = true});
   const std::int64_t on_screen = bench::WaitForSkyOnScreen(60s);
   auto figures = probe_figures(child, "the floor");
-  const double spawned = static_cast<double>(child.spawned_ns());
+  const double spawned = static_cast<double>(bench::ns_of(child.started()));
   if (on_screen > 0) series["floor.process_screen_ms"].push_back((static_cast<double>(on_screen) - spawned) / 1e6);
   series["floor.process_ms"].push_back((figures["picture_frame_ns"] - spawned) / 1e6);
   series["floor.process_first_swap_ms"].push_back((figures["first_swap_ns"] - spawned) / 1e6);
   series["floor.process_loaded_ms"].push_back((figures["loaded_ns"] - spawned) / 1e6);
-  add_figures(series, bench::ParseFigures(child.ReadOutput(60s)));
-  child.WaitForExit(10s);
+  add_figures(series, bench::ParseFigures(child.read_output(60s)));
+  child.wait_for_exit(10s);
   forget_floor_window();
 }
 
@@ -193,10 +198,10 @@ void startup_of_viewer_in_process(const Options& options, Series& series) {
   ChildProcess child({.arguments = {options.viewer_bench, "startup"},
                       .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()}},
                       .capture_output = true});
-  const std::map<std::string, double> figures = bench::ParseFigures(child.ReadOutput(60s));
+  const std::map<std::string, double> figures = bench::ParseFigures(child.read_output(60s));
   if (!figures.contains("tavolin.total_ms")) throw std::runtime_error("viewer_bench startup reported nothing");
   add_figures(series, figures);
-  child.Kill();
+  child.kill();
   forget_viewer_window();
 }
 
@@ -226,8 +231,8 @@ std::map<std::string, double> redraw_figures(const std::vector<std::string>& arg
   ChildProcess child({.arguments = arguments,
                       .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()}},
                       .capture_output = true});
-  const std::map<std::string, double> figures = bench::ParseFigures(child.ReadOutput(120s));
-  child.Kill();
+  const std::map<std::string, double> figures = bench::ParseFigures(child.read_output(120s));
+  child.kill();
   forget_viewer_window();
   forget_floor_window();
   if (figures.empty()) throw std::runtime_error(arguments.front() + " reported no redraws");
@@ -279,29 +284,31 @@ void idle_of_tavolin(const Options& options, pid_t x_server, Series& series) {
   const ProbeCounters counters;
   ChildProcess child({.arguments = {options.tavolin, "/S"},
                       .environment = {{"TAVOLIN_DRIVE_C", drive_c.path()},
-                                      {"LD_PRELOAD", options.probe},
+                                      {"LD_PRELOAD", options.probe}, kProbeDescriptor,
                                       {"BENCH_PROBE_COUNTER", counters.path()}},
-                      .probe_pipe = true});
+                      .report_pipe = true});
   probe_figures(child, "tavolin");
   // Turning: the opening zoom is over and a few turns have been drawn.
   if (!counters.WaitForSwaps(counters.swaps() + kOpeningZoomSwaps + 16, 60s)) {
     throw std::runtime_error("tavolin did not reach its turns within 60 s");
   }
   measure_idle(child, counters, x_server, options.window_seconds, "tavolin", series);
-  child.Kill();
+  child.kill();
   forget_viewer_window();
 }
 
 void idle_of_floor(const Options& options, pid_t x_server, Series& series) {
   const ProbeCounters counters;
   ChildProcess child({.arguments = {options.floor},
-                      .environment = {{"LD_PRELOAD", options.probe}, {"BENCH_PROBE_COUNTER", counters.path()}},
-                      .probe_pipe = true,
-                      .capture_output = true});
+                      .environment = {{"LD_PRELOAD", options.probe},
+                                      kProbeDescriptor,
+                                      {"BENCH_PROBE_COUNTER", counters.path()}},
+                      .capture_output = true,
+                      .report_pipe = true});
   probe_figures(child, "the floor");
   if (!counters.WaitForSwaps(counters.swaps() + 32, 30s)) throw std::runtime_error("the floor does not turn");
   measure_idle(child, counters, x_server, options.window_seconds, "floor", series);
-  child.Kill();
+  child.kill();
   forget_floor_window();
 }
 

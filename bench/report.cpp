@@ -1,13 +1,12 @@
 // The table of the benchmark figures (see report.h).
 #include "bench/report.h"
 
-#include "bench/child_process.h"
-
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 namespace bench {
 namespace {
@@ -173,6 +172,22 @@ void print_idle_and_redraw_details(const Figures& f) {
 }
 
 }  // namespace
+
+std::map<std::string, double> ParseFigures(const std::string& text) {
+  std::map<std::string, double> figures;
+  std::istringstream words(text);
+  std::string word;
+  while (words >> word) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos) continue;
+    try {
+      figures[word.substr(0, equals)] = std::stod(word.substr(equals + 1));
+    } catch (const std::exception&) {
+      // not a number: not a figure
+    }
+  }
+  return figures;
+}
 
 int PrintReport(const std::vector<std::string>& files) {
   Figures figures;

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
+  # the second compiler CI builds with
+  clang
   # the platform layer: Xlib, XFixes, Xft/fontconfig, GLX/Mesa, GLU
   libx11-dev libxext-dev libxfixes-dev libxft-dev libfontconfig-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0

@@ -13,6 +13,8 @@
 //   peer window-manager          a minimal window manager without frames: maps and configures
 //                                on request, keeps _NET_WM_STATE from client messages, focuses
 //                                on _NET_ACTIVE_WINDOW; prints "ready"
+#include "tests/support/x_client.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -187,15 +189,7 @@ int main(int argc, char** argv) {
     XSync(dpy, False);
     answer(std::to_string(window));
   } else if (command == "close" && argc == 3) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::strtoul(argv[2], nullptr, 10);
-    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, event.xclient.window, False, NoEventMask, &event);
-    XSync(dpy, False);
+    test_support::send_close_request(dpy, std::strtoul(argv[2], nullptr, 10));
     answer("done");
   } else if (command == "window-manager") {
     run_window_manager(dpy);

@@ -1,17 +1,10 @@
 // Shared pieces of the platform-core tests: the recording window class, pumping, the peer.
 #include "tests/platform_core/test_support.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace core_test {
 
@@ -81,31 +74,10 @@ void pump_for(std::chrono::milliseconds duration) {
 }
 
 Peer::Peer(const std::vector<std::string>& arguments) {
-  int to_child[2];
-  int from_child[2];
-  if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-  posix_spawn_file_actions_addclose(&actions, to_child[1]);
-  posix_spawn_file_actions_addclose(&actions, from_child[0]);
-  std::vector<std::string> argv_strings{TAVOLIN_CORE_PEER};
-  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  const int status = posix_spawn(&pid_, TAVOLIN_CORE_PEER, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(to_child[0]);
-  close(from_child[1]);
-  to_peer_ = to_child[1];
-  if (status != 0) throw std::runtime_error("cannot start the peer");
-  // One line of answer.
-  char c = 0;
-  pollfd descriptor{from_child[0], POLLIN, 0};
-  while (poll(&descriptor, 1, 10000) > 0 && read(from_child[0], &c, 1) == 1 && c != '\n') answer_ += c;
-  close(from_child[0]);
+  test_support::ChildOptions options{.arguments = {TAVOLIN_CORE_PEER}, .pipe_stdin = true, .capture_output = true};
+  options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+  process_ = std::make_unique<test_support::ChildProcess>(options);
+  answer_ = process_->read_line(std::chrono::seconds(10)).value_or("");
 }
 
 Peer::~Peer() { finish(); }
@@ -115,15 +87,10 @@ HWND Peer::window() const {
 }
 
 void Peer::finish() {
-  if (to_peer_ >= 0) {
-    close(to_peer_);
-    to_peer_ = -1;
-  }
-  if (pid_ > 0) {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
+  if (!process_) return;
+  process_->close_stdin();  // the peer's cue to end
+  process_->wait_for_exit(std::chrono::seconds(30));
+  process_.reset();
 }
 
 int run(const std::string& command) {

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/win32.h"
-
-#include <sys/types.h>
+#include "tests/support/child_process.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,8 +80,7 @@ class Peer {
   void finish();
 
  private:
-  pid_t pid_ = -1;
-  int to_peer_ = -1;
+  std::unique_ptr<test_support::ChildProcess> process_;
   std::string answer_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "test_windows.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xatom.h>
 
@@ -77,19 +78,6 @@ void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0
 
 void press(const char* key) { run(std::string("xdotool key ") + key); }
 
-// What a window manager sends when the user closes a window.
-void request_close(Display* dpy, Window box) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = box;
-  event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(dpy, box, False, NoEventMask, &event);
-  XFlush(dpy);
-}
-
 void click_ok(Display* dpy, Window box) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(dpy, box, &attributes);
@@ -127,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, MessageBoxEnding,
     testing::Values(Ending{"escape", [](Display*, Window) { press("Escape"); }},
                     Ending{"space", [](Display*, Window) { press("space"); }},
-                    Ending{"click", click_ok}, Ending{"close", request_close}),
+                    Ending{"click", click_ok},
+                    Ending{"close", [](Display* dpy, Window box) { test_support::send_close_request(dpy, box); }}),
     [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
 // A window of the test whose timer watches the box from inside the process while it shows.

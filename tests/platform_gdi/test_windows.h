@@ -6,10 +6,10 @@
 #include "platform/win32.h"
 #include "platform/x11/dc.h"
 #include "platform/x11/display.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xutil.h>
 
-#include <memory>
 #include <vector>
 
 namespace gdi_test {
@@ -49,29 +49,9 @@ class WindowPair {
   Window child_;
 };
 
-struct XImageDeleter {
-  void operator()(XImage* image) const { XDestroyImage(image); }
-};
-
 // The colours of an area of a window as the server holds them, row by row.
 inline std::vector<COLORREF> read_area(HWND hwnd, int x, int y, int width, int height) {
-  XSync(display(), False);
-  const std::unique_ptr<XImage, XImageDeleter> image(XGetImage(display(), tavolin::x11::to_xid(hwnd), x, y,
-                                                               static_cast<unsigned>(width),
-                                                               static_cast<unsigned>(height), AllPlanes, ZPixmap));
-  if (!image) return {};
-  std::vector<COLORREF> colours;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const unsigned long pixel = XGetPixel(image.get(), column, row);
-      const auto channel = [pixel](unsigned long mask) {
-        const int shift = __builtin_ctzl(mask);
-        return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-      };
-      colours.push_back(RGB(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask)));
-    }
-  }
-  return colours;
+  return test_support::read_pixels(display(), tavolin::x11::to_xid(hwnd), x, y, width, height).colorrefs();
 }
 
 // The colour of one pixel of a window.

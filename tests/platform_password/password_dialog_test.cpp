@@ -4,14 +4,14 @@
 #include "platform/x11/password_store.h"
 
 #include "tests/platform_files/scratch_folder.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,78 +24,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kCaption[] = "Tavolin - Screen saver password";
 
-// A child program with its stdout read through a pipe; killed if still running at the end.
-class Child {
- public:
-  explicit Child(const std::vector<std::string>& argv) {
-    int ends[2];
-    if (::pipe(ends) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(ends[1], STDOUT_FILENO);
-      ::close(ends[0]);
-      ::close(ends[1]);
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execvp(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(ends[1]);
-    out_ = ends[0];
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) ::close(out_);
-  }
+using test_support::ChildProcess;
 
-  // The exit status once ended within `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!status_) {
-      drain();
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = status;
-        break;
-      }
-      if (Clock::now() >= deadline) return std::nullopt;
-      std::this_thread::sleep_for(20ms);
-    }
-    drain();
-    return status_;
-  }
-  bool running() { return !wait(0ms); }
-  const std::string& output() {
-    drain();
-    return output_;
-  }
-
- private:
-  void drain() {
-    pollfd p{out_, POLLIN, 0};
-    char chunk[512];
-    while (out_ >= 0 && ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-      const ssize_t n = ::read(out_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      output_.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-  pid_t pid_ = -1;
-  int out_ = -1;
-  std::optional<int> status_;
-  std::string output_;
-};
-
+// Runs a program to its end (20 s at most); its output without the trailing line feed.
 std::string run(const std::vector<std::string>& argv) {
-  Child child(argv);
-  child.wait(20s);
-  std::string out = child.output();
+  ChildProcess child({.arguments = argv, .capture_output = true});
+  std::string out = child.read_output(20s);
   while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
   return out;
 }
@@ -108,10 +42,10 @@ class PasswordDialog : public ScratchFolder {
   }
 
   // Starts the probe and waits until its dialog has the keyboard focus.
-  std::unique_ptr<Child> open(const std::string& mode, bool owned = false) {
+  std::unique_ptr<ChildProcess> open(const std::string& mode, bool owned = false) {
     std::vector<std::string> argv{PASSWORD_DIALOG_PROBE, mode};
     if (owned) argv.emplace_back("owned");
-    auto probe = std::make_unique<Child>(argv);
+    auto probe = std::make_unique<ChildProcess>(test_support::ChildOptions{.arguments = argv, .capture_output = true});
     const auto deadline = Clock::now() + 20s;
     while (Clock::now() < deadline && probe->running()) {
       dialog_ = run({"xdotool", "search", "--name", std::string("^") + kCaption + "$"});
@@ -129,10 +63,10 @@ class PasswordDialog : public ScratchFolder {
   static void key(const std::string& name) { run({"xdotool", "key", name}); }
 
   // The answer line the probe printed ("changed N" / "verified N") once it ended.
-  static std::string answer(Child& probe) {
-    const std::optional<int> status = probe.wait(20s);
+  static std::string answer(ChildProcess& probe) {
+    const std::optional<int> status = probe.wait_for_exit(20s);
     EXPECT_TRUE(status.has_value()) << "the dialog did not close";
-    const std::string& out = probe.output();
+    const std::string out = probe.read_output(5s);
     const auto line = out.rfind('\n', out.size() - 2);
     std::string last = line == std::string::npos ? out : out.substr(line + 1);
     if (!last.empty() && last.back() == '\n') last.pop_back();
@@ -140,7 +74,7 @@ class PasswordDialog : public ScratchFolder {
   }
 
   // The dialog stays open (a refused entry) for a moment after the last key.
-  static void expect_still_open(Child& probe) {
+  static void expect_still_open(ChildProcess& probe) {
     std::this_thread::sleep_for(700ms);
     EXPECT_TRUE(probe.running()) << "the dialog closed on a refused entry";
   }
@@ -151,25 +85,17 @@ class PasswordDialog : public ScratchFolder {
     if (display == nullptr) return false;
     // a dialog gone already is no failure of the whole program: an X error only says "no"
     const auto previous_handler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    bool found = false;
+    test_support::Pixels shown;
     XWindowAttributes attributes{};
     const Window window = std::stoul(dialog_);
-    if (XGetWindowAttributes(display, window, &attributes) != 0) {
-      XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-      for (int y = 0; image != nullptr && y < image->height && !found; ++y) {
-        for (int x = 0; x < image->width && !found; ++x) {
-          const unsigned long pixel = XGetPixel(image, x, y);
-          const auto channel = [pixel](unsigned long mask) { return (pixel & mask) * 255 / mask; };
-          found = channel(image->red_mask) > 120 && channel(image->green_mask) < 80 && channel(image->blue_mask) < 80;
-        }
-      }
-      if (image != nullptr) XDestroyImage(image);
-    }
+    if (XGetWindowAttributes(display, window, &attributes) != 0)
+      shown = test_support::read_pixels(display, window, 0, 0, attributes.width, attributes.height);
     XSync(display, False);
     XSetErrorHandler(previous_handler);
     XCloseDisplay(display);
-    return found;
+    for (std::size_t i = 0; i + 2 < shown.rgb.size(); i += 3)
+      if (shown.rgb[i] > 120 && shown.rgb[i + 1] < 80 && shown.rgb[i + 2] < 80) return true;
+    return false;
   }
 
   std::string dialog_;
@@ -275,34 +201,19 @@ TEST_F(PasswordDialog, CancelLeavesThePasswordAsItWas) {
   EXPECT_TRUE(x11::password_matches("keep"));
 }
 
-// Sends the close request a window manager sends for the close button.
-void request_close(const std::string& window_id) {
-  Display* display = XOpenDisplay(nullptr);
-  ASSERT_NE(display, nullptr);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = std::stoul(window_id);
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
-  XCloseDisplay(display);
-}
-
 TEST_F(PasswordDialog, WindowCloseRequestCancels) {
   auto probe = open("change");
   type("abc");
   key("Tab");
   type("abc");
-  request_close(dialog_);
+  test_support::send_close_request(std::stoul(dialog_));
   EXPECT_EQ(answer(*probe), kCancelled);
   EXPECT_FALSE(x11::password_is_set());
 }
 
 TEST_F(PasswordDialog, DialogIsOwnedByItsOwnersWindow) {
   auto probe = open("change", true);
-  const std::string owner_line = probe->output().substr(0, probe->output().find('\n'));
+  const std::string owner_line = probe->read_line(5s).value_or("");
   ASSERT_TRUE(owner_line.starts_with("owner ")) << owner_line;
   const unsigned long owner = std::stoul(owner_line.substr(6));
   const std::string transient = run({"xprop", "-id", dialog_, "WM_TRANSIENT_FOR"});
@@ -377,9 +288,9 @@ TEST_F(PasswordDialog, CheckWithALinkToNothingAsksAndMatchesNothing) {
 }
 
 TEST_F(PasswordDialog, CheckWithoutAPasswordPassesWithoutAsking) {
-  Child probe({PASSWORD_DIALOG_PROBE, "verify"});
-  ASSERT_TRUE(probe.wait(20s).has_value());
-  EXPECT_EQ(probe.output(), "verified 1\n");
+  ChildProcess probe({.arguments = {PASSWORD_DIALOG_PROBE, "verify"}, .capture_output = true});
+  ASSERT_TRUE(probe.wait_for_exit(20s).has_value());
+  EXPECT_EQ(probe.read_output(5s), "verified 1\n");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // the test's own, and the preview form lending its box to a host window and taking it back.
 #include "shell/ekran_koru_yordam.h"
 #include "shell/frm_onizleme.h"
-#include "tests/shell/child_process.h"
 #include "tests/shell/x_query.h"
+#include "tests/support/child_process.h"
 #include "toolkit/program.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace {
 
 using namespace EkranKoruYordam;
-using shell_test::ChildProcess;
+using test_support::ChildProcess;
 using shell_test::Window;
 using namespace std::chrono_literals;
 
@@ -24,7 +24,7 @@ const std::string caption = instance_caption;
 
 // Another X client with one window of the given options; its id is read into `window`.
 std::unique_ptr<ChildProcess> other_client(Window& window, const std::vector<std::string>& options) {
-  return shell_test::start_window_client(PREVIEW_HOST, options, window);
+  return test_support::start_window_client(PREVIEW_HOST, options, window);
 }
 
 HWND as_hwnd(Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }

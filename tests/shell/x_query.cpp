@@ -85,12 +85,7 @@ WindowInfo XInspector::info(Window window) {
   return result;
 }
 
-Window XInspector::focus() {
-  Window focused = 0;
-  int revert = 0;
-  XGetInputFocus(display_, &focused, &revert);
-  return focused == PointerRoot ? 0 : focused;
-}
+Window XInspector::focus() { return test_support::focused_window(display_); }
 
 Window XInspector::transient_for(Window window) {
   Window owner = 0;
@@ -133,16 +128,10 @@ std::vector<long> XInspector::longs(Window window, const std::string& property) 
   return values;
 }
 
-void XInspector::send_delete_window(Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
+void XInspector::send_delete_window(Window window) { test_support::send_close_request(display_, window); }
+
+test_support::Pixels XInspector::pixels(Window window, int x, int y, int width, int height) {
+  return test_support::read_pixels(display_, window, x, y, width, height);
 }
 
 void XInspector::destroy(Window window) {
@@ -197,6 +186,22 @@ std::vector<Window> XInspector::mapped_since_watch() {
     if (event.type == MapNotify) mapped.push_back(event.xmap.window);
   }
   return mapped;
+}
+
+void XInspector::watch_window(Window window) {
+  XSelectInput(display_, window, StructureNotifyMask);
+  XSync(display_, False);
+}
+
+std::vector<Window> XInspector::parents_since_watch(Window window) {
+  XSync(display_, False);
+  std::vector<Window> parents;
+  XEvent event;
+  while (XCheckWindowEvent(display_, window, StructureNotifyMask, &event)) {
+    if (event.type == ReparentNotify) parents.push_back(event.xreparent.parent);
+    if (event.type == DestroyNotify) parents.push_back(0);
+  }
+  return parents;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -1,8 +1,10 @@
 // What the shell's process tests see of the display, through a connection of their own:
-// top-level windows by caption, geometry and map state, children, close requests, the
-// hints for a window manager, the maps that happen while something runs, and the screen's
-// resource database.
+// top-level windows by caption, geometry and map state, children, close requests, pixels,
+// the hints for a window manager, the maps and reparentings that happen while something
+// runs, and the screen's resource database.
 #pragma once
+
+#include "tests/support/x_client.h"
 
 #include <chrono>
 #include <functional>
@@ -61,6 +63,8 @@ class XInspector {
 
   // A WM_PROTOCOLS / WM_DELETE_WINDOW client message, as a host's close request.
   void send_delete_window(Window window);
+  // What the server shows of an area of a window (its children included).
+  test_support::Pixels pixels(Window window, int x, int y, int width, int height);
   void destroy(Window window);
   // A window of this connection, unmapped, with WM_NAME `name`.
   Window create_window(Window parent, const std::string& name);
@@ -75,6 +79,12 @@ class XInspector {
   void watch_maps();
   // The top-level windows mapped since watch_maps().
   std::vector<Window> mapped_since_watch();
+
+  // Starts collecting what becomes of `window` itself (StructureNotify): new parents, its end.
+  void watch_window(Window window);
+  // Since watch_window(window), in order: the parent it was moved into for each reparenting,
+  // and 0 where it was destroyed.
+  std::vector<Window> parents_since_watch(Window window);
 
  private:
   _XDisplay* display_ = nullptr;

@@ -5,6 +5,7 @@
 #include "toolkit/runtime_error.h"
 
 #include "test_drive.h"
+#include "tests/support/runtime_error_number.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using toolkit::BinaryFile;
-
-int error_number_of(const std::function<void()>& statement) {
-  try {
-    statement();
-  } catch (const toolkit::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test_support::error_number_of;
 
 class FileStatements : public ::testing::Test {
  protected:

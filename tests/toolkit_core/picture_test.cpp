@@ -4,6 +4,7 @@
 #include "toolkit/runtime_error.h"
 
 #include "test_drive.h"
+#include "tests/support/runtime_error_number.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using toolkit::Picture;
+using test_support::error_number_of;
 
 Picture pattern_picture(int width, int height) {
   Picture picture{width, height, {}, {}};
@@ -49,15 +51,6 @@ Bytes read_host_file(const fs::path& path) {
 Bytes saved_file(const Picture& picture) {
   toolkit::SavePicture(picture, "C:\\saved.bmp");
   return read_host_file(toolkit_test::drive_c() / "saved.bmp");
-}
-
-int error_number_of(auto&& statement) {
-  try {
-    statement();
-  } catch (const toolkit::RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
 }
 
 TEST(BitmapFile, HasTheFixedHeadersAndPaddedBottomUpRows) {
@@ -520,7 +513,7 @@ TEST(HostilePicture, DamagedDataIsAnInvalidPictureNotACrash) {
   }
 
   for (const auto& [what, data] : cases) {
-    EXPECT_EQ(error_number_of([&] { toolkit::LoadPicture(data); }), 481) << what;
+    EXPECT_EQ(error_number_of([&bytes = data] { toolkit::LoadPicture(bytes); }), 481) << what;
   }
 }
 

@@ -65,7 +65,8 @@ int exit_status_of(pid_t child) {
 }
 
 void press_return_on(const std::string& window) {
-  std::system(("xdotool windowfocus --sync " + window + " key Return").c_str());
+  const std::string command = "xdotool windowfocus --sync " + window + " key Return";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST(ReportUncaught, ShowsABoxWithTheAppTitleAndEndsWithTheErrorNumberOnceAnswered) {

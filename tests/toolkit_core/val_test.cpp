@@ -2,6 +2,8 @@
 #include "toolkit/runtime_error.h"
 #include "toolkit/val.h"
 
+#include "tests/support/runtime_error_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,17 +15,8 @@ namespace {
 using toolkit::CInt;
 using toolkit::CLng;
 using toolkit::CSng;
-using toolkit::RuntimeError;
 using toolkit::Val;
-
-int error_number_of(auto&& statement) {
-  try {
-    statement();
-  } catch (const RuntimeError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using test_support::error_number_of;
 
 struct ValCase {
   std::string text;

@@ -3,6 +3,7 @@
 #include "forms_test_support.h"
 
 #include "platform/x11/display.h"
+#include "tests/support/x_client.h"
 #include "toolkit/program.h"
 
 #include <X11/Xatom.h>
@@ -17,16 +18,7 @@
 namespace forms_test {
 namespace {
 
-struct XImageDeleter {
-  void operator()(XImage* image) const { XDestroyImage(image); }
-};
-
 Window xid(HWND hwnd) { return tavolin::x11::to_xid(hwnd); }
-
-BYTE channel(unsigned long pixel, unsigned long mask) {
-  const int shift = __builtin_ctzl(mask);
-  return static_cast<BYTE>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-}
 
 void put_u16(std::vector<std::uint8_t>& out, unsigned value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
@@ -59,20 +51,7 @@ bool pump_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 }
 
 std::vector<COLORREF> read_area(HWND hwnd, int x, int y, int width, int height) {
-  Display* const display = tavolin::x11::display();
-  XSync(display, False);
-  const std::unique_ptr<XImage, XImageDeleter> image(XGetImage(display, xid(hwnd), x, y, static_cast<unsigned>(width),
-                                                               static_cast<unsigned>(height), AllPlanes, ZPixmap));
-  if (!image) return {};
-  std::vector<COLORREF> colours;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const unsigned long pixel = XGetPixel(image.get(), column, row);
-      colours.push_back(RGB(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                            channel(pixel, image->blue_mask)));
-    }
-  }
-  return colours;
+  return test_support::read_pixels(tavolin::x11::display(), xid(hwnd), x, y, width, height).colorrefs();
 }
 
 COLORREF read_pixel(HWND hwnd, int x, int y) {
@@ -167,18 +146,7 @@ HWND ForeignClient::make_window(int x, int y, int width, int height) {
   return tavolin::x11::to_hwnd(window);
 }
 
-void ForeignClient::send_close(HWND target) {
-  Display* const display = impl_->display;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = xid(target);
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, xid(target), False, NoEventMask, &event);
-  XSync(display, False);
-}
+void ForeignClient::send_close(HWND target) { test_support::send_close_request(impl_->display, xid(target)); }
 
 void ForeignClient::focus(HWND target) {
   XSetInputFocus(impl_->display, xid(target), RevertToParent, CurrentTime);

@@ -32,6 +32,8 @@ using viewer_process::kCaption;
 using viewer_process::BannerDifference;
 using viewer_process::Corner;
 using viewer_process::Clock;
+using viewer_process::Ready;
+using viewer_process::TimedShot;
 using viewer_process::WaitForShot;
 using viewer_process::WaitUntilReady;
 using viewer_process::WaitUntilStill;
@@ -55,9 +57,11 @@ void ExpectViewerWindow(XConnection& x, Window window, int width, int height) {
   ASSERT_GE(motif.size(), 3u);
   EXPECT_EQ(motif[0] & 2, 2);  // decorations given ...
   EXPECT_EQ(motif[2], 0);      // ... and none
-  Window focus_root = 0, focus_parent = x.Focus(), *children = nullptr;
+  const Window focus = x.Focus();
+  ASSERT_NE(focus, 0u) << "no window holds the keyboard focus";
+  Window focus_root = 0, focus_parent = 0, *children = nullptr;
   unsigned count = 0;
-  XQueryTree(x.display(), x.Focus(), &focus_root, &focus_parent, &children, &count);
+  XQueryTree(x.display(), focus, &focus_root, &focus_parent, &children, &count);
   if (children != nullptr) XFree(children);
   EXPECT_EQ(focus_parent, window) << "the focus is on Picture1, a child of the window";
   const auto stacking = x.StackingOrder();
@@ -75,16 +79,28 @@ bool PointerIsBlank(XConnection& x) {
   return blank;
 }
 
-void SendCloseRequest(XConnection& x, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(x.display(), "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x.display(), "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(x.display(), window, False, NoEventMask, &event);
-  XFlush(x.display());
+// The first frame of the idle script's opening zoom: the first screenshot whose upper part
+// (above the banner) differs from the first frame's. The zoom waits for tick 250, 3.9 s after
+// the load at 64 ticks a second (later, never sooner, when a loaded machine slows the ticks),
+// and the load comes after the process start; so a view that moves sooner is a fault.
+std::optional<TimedShot> WaitForOpeningZoom(XConnection& x, const Program& program, const Ready& ready) {
+  auto zooming = WaitForShot(x, 30s, [&](const Screenshot& shot) {
+    return MeanDifference(ready.shot, shot, 0, 0, shot.width, 300) > 2.0;
+  });
+  if (zooming.has_value()) {
+    EXPECT_GE(zooming->taken, program.Started() + 3500ms) << "the view moved before the opening zoom";
+  }
+  return zooming;
+}
+
+// Whether a screenshot taken then shows the banner for certain: the banner goes 5 s after the
+// load (a timer of its own, which a loaded machine does not slow as it slows the ticks).
+bool BannerSurelyUp(const Program& program, Clock::time_point taken) {
+  return taken < program.Started() + 4900ms;
+}
+
+long long MsAfterStart(const Program& program, Clock::time_point taken) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(taken - program.Started()).count();
 }
 
 // 1024 x 768: the window, the banner for five seconds, the idle zoom and turns, the mouse,
@@ -109,25 +125,13 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   ExpectViewerWindow(x, ready->window, 1024, 768);
   viewer_process::SavePng(Png("viewer_start"));
 
-  // Left alone, the view stays still until the script's opening zoom at tick 250 (about 4 s
-  // after the load at 64 ticks a second, later when a loaded machine slows the ticks); the
-  // load comes after the process start, so a frame before 3.5 s from it is before the zoom.
-  std::this_thread::sleep_until(ready->at + 1000ms);
-  const auto still_taken = Clock::now();
-  const Screenshot still = x.Shoot();
-  if (still_taken < program.Started() + 3500ms) {
-    EXPECT_LT(MeanDifference(ready->shot, still, 0, 0, 1024, 300), 0.5);
-  }
-
-  // The opening zoom, then the turns; the banner goes five seconds after the load.
-  const auto zooming = WaitForShot(x, 30s, differs(still, 0, 300, 2.0));
+  // Left alone, the view stays still until the script's opening zoom: the first frame that
+  // differs from the first one comes no sooner than tick 250 after the load.
+  const auto zooming = WaitForOpeningZoom(x, program, *ready);
   ASSERT_TRUE(zooming.has_value()) << "the idle script never moved the view";
   viewer_process::SavePng(Png("viewer_idle_zoom"));
-  if (zooming->taken < program.Started() + 4900ms) {
-    // The frames of the zoom do not paint over the banner (checked when the zoom came before
-    // the banner could have gone).
-    EXPECT_LT(banner(zooming->shot), 3.0);
-  }
+
+  // Then the turns; the banner goes five seconds after the load.
   const auto banner_gone = WaitForShot(x, 15s, [&](const Screenshot& shot) { return banner(shot) > 10.0; });
   ASSERT_TRUE(banner_gone.has_value()) << "the banner stayed";
   const auto turned = WaitForShot(x, 10s, differs(banner_gone->shot, 0, 768, 1.0));
@@ -183,6 +187,22 @@ TEST(ViewerProcess, RunsOverTheScreenAndEndsOnEscTwice) {
   EXPECT_EQ(program.WaitForExit(10s), 0);
 }
 
+// The opening zoom's frames do not paint over the banner; proven only when the zoom begins
+// while the banner surely shows, else the test says why it proved nothing.
+TEST(ViewerProcess, OpeningZoomLeavesTheBannerInFront) {
+  Program program(g_program, "/S");
+  XConnection x;
+  const auto ready = WaitUntilReady(x, 207, 344);
+  ASSERT_TRUE(ready.has_value()) << "no first frame with the banner";
+  const auto zooming = WaitForOpeningZoom(x, program, *ready);
+  ASSERT_TRUE(zooming.has_value()) << "the idle script never moved the view";
+  if (!BannerSurelyUp(program, zooming->taken)) {
+    GTEST_SKIP() << "the zoom began " << MsAfterStart(program, zooming->taken)
+                 << " ms after the start, when the banner may have gone (the machine slowed the ticks)";
+  }
+  EXPECT_LT(BannerDifference(zooming->shot, 207, 344, tavolin::assets::banner_medium()), 3.0);
+}
+
 TEST(ViewerProcess, F10Ends) {
   Program program(g_program, "/S");
   XConnection x;
@@ -214,7 +234,7 @@ TEST(ViewerProcess, CloseRequestEndsIt) {
   XConnection x;
   const auto ready = WaitUntilReady(x, 207, 344);
   ASSERT_TRUE(ready.has_value());
-  SendCloseRequest(x, ready->window);
+  test_support::send_close_request(x.display(), ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 
@@ -229,18 +249,22 @@ TEST(ViewerProcessScreen800, CoversTheScreenWithTheBannerCentred) {
   viewer_process::SavePng(Png("viewer_800x600"));
   ASSERT_TRUE(Xdotool("key Right Right Down"));
   ASSERT_TRUE(Xdotool("mousemove 100 100"));
-  EXPECT_TRUE(WaitForShot(x, 10s, [&](const Screenshot& shot) {
-                return MeanDifference(ready->shot, shot, 0, 0, 800, 200) > 2.0;
-              }).has_value())
-      << "the key and the mouse did not turn it";
-  const auto moved = WaitUntilStill(x, 3s);
-  ASSERT_TRUE(moved.has_value());
-  if (Clock::now() < program.Started() + 4900ms) {
-    // The turns do not paint over the banner (checked while it cannot yet have gone).
-    EXPECT_LT(BannerDifference(*moved, 95, 260, tavolin::assets::banner_medium()), 3.0);
+  const auto turned = WaitForShot(x, 10s, [&](const Screenshot& shot) {
+    return MeanDifference(ready->shot, shot, 0, 0, 800, 200) > 2.0;
+  });
+  ASSERT_TRUE(turned.has_value()) << "the key and the mouse did not turn it";
+  // The turns do not paint over the banner, proven by a turned frame taken while it surely shows.
+  const bool banner_checked = BannerSurelyUp(program, turned->taken);
+  if (banner_checked) {
+    EXPECT_LT(BannerDifference(turned->shot, 95, 260, tavolin::assets::banner_medium()), 3.0);
   }
-  SendCloseRequest(x, ready->window);
+  ASSERT_TRUE(WaitUntilStill(x, 3s).has_value());
+  test_support::send_close_request(x.display(), ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
+  if (!banner_checked) {
+    GTEST_SKIP() << "the banner went unchecked: the first turned frame came " << MsAfterStart(program, turned->taken)
+                 << " ms after the start, when the banner may have gone";
+  }
 }
 
 // A 16-bit display (5-6-5): the viewer takes the closest pixel format, 16 colour bits with a
@@ -258,14 +282,14 @@ TEST(ViewerProcessDepth16, ShowsThePanorama) {
   double blue = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x_pixel = 0; x_pixel < 1024; ++x_pixel) {
-      red += ready->shot.At(x_pixel, y)[0];
-      blue += ready->shot.At(x_pixel, y)[2];
+      red += ready->shot.at(x_pixel, y)[0];
+      blue += ready->shot.at(x_pixel, y)[2];
     }
   }
   const double pixels = 200.0 * 1024;
   EXPECT_GT(blue / pixels, 100.0);
   EXPECT_GT(blue, red);
-  SendCloseRequest(x, ready->window);
+  test_support::send_close_request(x.display(), ready->window);
   EXPECT_EQ(program.WaitForExit(5s), 0);
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -188,13 +189,6 @@ std::vector<long> XConnection::LongList(Window window, const char* property) {
   return values;
 }
 
-Window XConnection::Focus() {
-  Window focus = 0;
-  int revert = 0;
-  XGetInputFocus(display_, &focus, &revert);
-  return focus;
-}
-
 std::vector<Window> XConnection::StackingOrder() {
   std::vector<Window> mapped;
   Window root = 0, parent = 0;
@@ -213,34 +207,16 @@ std::vector<Window> XConnection::StackingOrder() {
 }
 
 Screenshot XConnection::Shoot() {
-  XSync(display_, False);
   const int screen = DefaultScreen(display_);
-  Screenshot shot;
-  shot.width = DisplayWidth(display_, screen);
-  shot.height = DisplayHeight(display_, screen);
-  XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, static_cast<unsigned>(shot.width),
-                            static_cast<unsigned>(shot.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return shot;
-  shot.rgb.resize(static_cast<std::size_t>(shot.width) * shot.height * 3);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      std::uint8_t* out = &shot.rgb[(static_cast<std::size_t>(y) * shot.width + x) * 3];
-      // channels of any width (5-6-5 on a 16-bit display) scaled to 8 bits
-      const auto channel = [pixel](unsigned long mask) {
-        const int shift = __builtin_ctzl(mask);
-        return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / (mask >> shift));
-      };
-      out[0] = channel(image->red_mask);
-      out[1] = channel(image->green_mask);
-      out[2] = channel(image->blue_mask);
-    }
-  }
-  XDestroyImage(image);
-  return shot;
+  return test_support::read_pixels(display_, DefaultRootWindow(display_), 0, 0, DisplayWidth(display_, screen),
+                                   DisplayHeight(display_, screen));
 }
 
-void SavePng(const std::string& path) { std::system(("import -window root '" + path + "' 2>/dev/null").c_str()); }
+void SavePng(const std::string& path) {
+  // Only for a person to look at: a screenshot that cannot be saved fails no test.
+  if (std::system(("import -window root '" + path + "' 2>/dev/null").c_str()) != 0)
+    std::fprintf(stderr, "could not save the screenshot %s\n", path.c_str());
+}
 
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
@@ -249,7 +225,7 @@ double MeanDifference(const Screenshot& shot, int left, int top, int width, int 
   double sum = 0;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const std::uint8_t* a = shot.At(left + x, top + y);
+      const std::uint8_t* a = shot.at(left + x, top + y);
       const std::uint8_t* b = &rgb[(static_cast<std::size_t>(y) * rgb_width + x) * 3];
       for (int c = 0; c < 3; ++c) sum += std::abs(int{a[c]} - int{b[c]});
     }
@@ -261,7 +237,7 @@ double MeanDifference(const Screenshot& a, const Screenshot& b, int left, int to
   double sum = 0;
   for (int y = top; y < top + height; ++y) {
     for (int x = left; x < left + width; ++x) {
-      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.At(x, y)[c]} - int{b.At(x, y)[c]});
+      for (int c = 0; c < 3; ++c) sum += std::abs(int{a.at(x, y)[c]} - int{b.at(x, y)[c]});
     }
   }
   return sum / (3.0 * width * height);

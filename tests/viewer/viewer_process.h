@@ -3,6 +3,8 @@
 // connection of the test's own, screenshots, and synthetic input through xdotool.
 #pragma once
 
+#include "tests/support/x_client.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -48,12 +50,7 @@ class Program {
 };
 
 // An RGB screenshot of the whole screen, read from the server.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;  // top-down rows, 3 bytes per pixel
-  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-};
+using Screenshot = test_support::Pixels;
 
 class XConnection {
  public:
@@ -74,7 +71,7 @@ class XConnection {
   Geometry GeometryOf(Window window);
   std::vector<std::string> AtomList(Window window, const char* property);
   std::vector<long> LongList(Window window, const char* property);
-  Window Focus();
+  Window Focus() { return test_support::focused_window(display_); }
   // Mapped children of the root, bottom to top.
   std::vector<Window> StackingOrder();
   Screenshot Shoot();
