@@ -67,20 +67,7 @@ void wait_for_stdin_to_close() {
 int ignore_errors(Display*, XErrorEvent*) { return 0; }
 
 std::vector<Atom> read_states(Display* dpy, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<Atom> states;
-  if (XGetWindowProperty(dpy, window, property, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining, &data) ==
-          Success &&
-      data != nullptr) {
-    const auto* const atoms = reinterpret_cast<const Atom*>(data);
-    states.assign(atoms, atoms + count);
-  }
-  if (data != nullptr) XFree(data);
-  return states;
+  return test_support::property_items(dpy, window, property, XA_ATOM);
 }
 
 void change_state(Display* dpy, Window window, long action, Atom state) {

@@ -6,6 +6,7 @@
 
 #include "platform/x11/display.h"
 #include "tests/platform_core/test_support.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -21,21 +22,8 @@ using tavolin::x11::to_xid;
 namespace {
 
 bool has_state(HWND hwnd, const char* state) {
-  XSync(display(), False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display(), to_xid(hwnd), atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr) {
-    const auto* const atoms = reinterpret_cast<const unsigned long*>(data);
-    found = std::find(atoms, atoms + count, atom(state)) != atoms + count;
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  const auto atoms = test_support::property_items(display(), to_xid(hwnd), atom("_NET_WM_STATE"), XA_ATOM);
+  return std::find(atoms.begin(), atoms.end(), atom(state)) != atoms.end();
 }
 
 class UnderWindowManager : public ::testing::Test {
@@ -107,21 +95,8 @@ TEST_F(UnderWindowManager, moved_window_lands_where_asked) {
 }
 
 std::vector<long> motif_hints(HWND hwnd) {
-  XSync(display(), False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> hints;
-  if (XGetWindowProperty(display(), to_xid(hwnd), atom("_MOTIF_WM_HINTS"), 0, 5, False, AnyPropertyType, &type,
-                         &format, &count, &remaining, &data) == Success &&
-      data != nullptr) {
-    const auto* const values = reinterpret_cast<const long*>(data);
-    hints.assign(values, values + count);
-  }
-  if (data != nullptr) XFree(data);
-  return hints;
+  const auto items = test_support::property_items(display(), to_xid(hwnd), atom("_MOTIF_WM_HINTS"));
+  return {items.begin(), items.end()};
 }
 
 XSizeHints size_hints(HWND hwnd) {

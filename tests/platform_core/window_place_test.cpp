@@ -5,6 +5,7 @@
 
 #include "platform/x11/display.h"
 #include "tests/platform_core/test_support.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xatom.h>
 
@@ -18,22 +19,7 @@ using tavolin::x11::to_xid;
 namespace {
 
 std::vector<unsigned long> read_property(HWND hwnd, const char* name, Atom type) {
-  XSync(display(), False);
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(display(), to_xid(hwnd), atom(name), 0, 1 << 16, False, type, &actual, &format, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr && format == 32) {
-    // Format-32 data arrive as longs, sign-extended: keep the 32 bits.
-    const auto* const longs = reinterpret_cast<const long*>(data);
-    for (unsigned long i = 0; i < count; ++i) values.push_back(static_cast<unsigned long>(longs[i]) & 0xFFFFFFFFul);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
+  return test_support::property_items(display(), to_xid(hwnd), atom(name), type);
 }
 
 bool has_state(HWND hwnd, const char* state) {

@@ -113,19 +113,8 @@ bool XInspector::window_manager_running() {
 }
 
 std::vector<long> XInspector::longs(Window window, const std::string& property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::vector<long> values;
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, property.c_str(), False), 0, 64, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr) {
-    if (format == 32) values.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
-    XFree(data);
-  }
-  return values;
+  const auto items = test_support::property_items(display_, window, XInternAtom(display_, property.c_str(), False));
+  return {items.begin(), items.end()};
 }
 
 void XInspector::send_delete_window(Window window) { test_support::send_close_request(display_, window); }

@@ -40,6 +40,26 @@ void send_close_request(XWindow window) {
   send_close_request(display.get(), window);
 }
 
+std::vector<unsigned long> property_items(Display* display, XWindow window, unsigned long property,
+                                          unsigned long type) {
+  XSync(display, False);
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type == 0 ? AnyPropertyType : type, &actual,
+                         &format, &count, &remaining, &data) == Success &&
+      data != nullptr && format == 32) {
+    // Format-32 data arrive as longs, sign-extended: keep the 32 bits.
+    const auto* const longs = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i) items.push_back(static_cast<unsigned long>(longs[i]) & 0xFFFFFFFFul);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
 XWindow focused_window(Display* display) {
   Window focus = None;
   int revert = 0;

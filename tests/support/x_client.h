@@ -20,6 +20,12 @@ void send_close_request(_XDisplay* display, XWindow window);
 // The same through a connection opened for it (for tests without one of their own).
 void send_close_request(XWindow window);
 
+// The items of a window's 32-bit property (atoms, cardinals, windows, hint words), each kept to
+// its 32 bits; empty when the window has no such property of that type (0: any type), or it
+// is not made of 32-bit items. Synced first, so what this connection asked for has happened.
+std::vector<unsigned long> property_items(_XDisplay* display, XWindow window, unsigned long property,
+                                          unsigned long type = 0);
+
 // The window that holds the keyboard focus; 0 when none does: no focus (None), or the focus
 // following the pointer (PointerRoot), which names no window.
 XWindow focused_window(_XDisplay* display);
