@@ -49,7 +49,7 @@ std::vector<unsigned long> property_items(Display* display, XWindow window, unsi
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> items;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 16, False, type == 0 ? AnyPropertyType : type, &actual,
+  if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type == 0 ? AnyPropertyType : type, &actual,
                          &format, &count, &remaining, &data) == Success &&
       data != nullptr && format == 32) {
     // Format-32 data arrive as longs, sign-extended: keep the 32 bits.

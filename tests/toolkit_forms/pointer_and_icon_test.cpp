@@ -11,6 +11,7 @@
 
 // Xlib's macros (None, Bool ...) after the test framework's headers.
 #include "platform/x11/display.h"
+#include "tests/support/x_client.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,22 +30,8 @@ const std::vector<std::uint8_t>& form_icon() {
 // _NET_WM_ICON of a window: width, height, then ARGB pixels, for each image.
 std::vector<unsigned long> net_wm_icon(HWND hwnd) {
   Display* const display = tavolin::x11::display();
-  XSync(display, False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(display, tavolin::x11::to_xid(hwnd), XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 20,
-                     False, XA_CARDINAL, &type, &format, &count, &after, &data);
-  std::vector<unsigned long> values;
-  if (data != nullptr && format == 32) {
-    // Format 32 comes as longs, sign-extended by Xlib: the low 32 bits are the value.
-    const auto* longs = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) values.push_back(longs[i] & 0xFFFFFFFFul);
-  }
-  if (data != nullptr) XFree(data);
-  return values;
+  return test_support::property_items(display, tavolin::x11::to_xid(hwnd), XInternAtom(display, "_NET_WM_ICON", False),
+                                      XA_CARDINAL);
 }
 
 TEST(FormIcon, IconFromTheIcoFileIsTheWindowsIcon) {
