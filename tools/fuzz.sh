@@ -4,6 +4,7 @@
 # finding (crash, sanitizer report, leak, time-out, memory beyond the limit).
 #   tools/fuzz.sh [seconds per target, default 30] [target...]
 # The inputs that fail are kept in build-fuzz/findings/<target>/, the logs beside them.
+# TAVOLIN_WERROR=ON makes the build's warnings errors, as CI builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +13,7 @@ shift || true
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_FLAGS_RELEASE="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" \
-  -DTAVOLIN_FUZZ=ON -DTAVOLIN_BENCH=OFF >/dev/null
+  -DTAVOLIN_FUZZ=ON -DTAVOLIN_BENCH=OFF -DTAVOLIN_WERROR="${TAVOLIN_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_targets
 
 targets=("$@")

@@ -31,8 +31,13 @@ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVOLIN_WERROR=O
 cmake --build build-clang -j "$jobs"
 ctest --test-dir build-clang --output-on-failure -j "$jobs" --label-exclude display
 
-step "fuzz targets (libFuzzer with Clang, ASan + UBSan), 30 s each, side by side"
-tools/fuzz.sh 30
+# The fuzz targets run a fixed time whatever the load, so they share the machine with the
+# Windows cross-builds, which wait for nothing either; the timed tests run alone.
+step "fuzz targets (libFuzzer with Clang, ASan + UBSan), 30 s each, beside the Windows builds"
+mkdir -p build-fuzz
+TAVOLIN_WERROR=ON tools/fuzz.sh 30 >build-fuzz/fuzz.log 2>&1 &
+fuzz_pid=$!
+trap 'kill "$fuzz_pid" 2>/dev/null || true' EXIT
 
 step "Windows cross-build (MinGW-w64, x86_64)"
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON \
@@ -43,6 +48,12 @@ step "Windows cross-build (MinGW-w64, i686): the program, compiled and linked"
 cmake -S . -B build-win32 -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVOLIN_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
 cmake --build build-win32 -j "$jobs" --target tavolin
+
+step "fuzz targets: results"
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+cat build-fuzz/fuzz.log
+[ "$fuzz_status" -eq 0 ] || exit "$fuzz_status"
 
 step "Windows build under Wine (and the 32-bit file's resources)"
 tools/test-wine.sh build-win build-win32/shell/tavolin.scr

@@ -90,7 +90,8 @@ TEST(BitmapFile, EmptyInconsistentOrOversizedPicturesAreRefused) {
       {"wider than the limit", Picture{16385, 1, Bytes(16385 * 3), {}}},
       {"more pixels than the limit", Picture{4097, 4096, Bytes(std::size_t{4097} * 4096 * 3), {}}},
   };
-  for (const auto& [what, picture] : cases) {
+  for (const auto& [what, refused] : cases) {
+    const Picture& picture = refused;  // a lambda may not capture a structured binding (C++20)
     EXPECT_EQ(error_number_of([&] { toolkit::SavePicture(picture, "C:\\refused.bmp"); }), 5) << what;
     EXPECT_FALSE(fs::exists(toolkit_test::drive_c() / "refused.bmp")) << what;
   }
