@@ -156,13 +156,18 @@ case_header "/S: the viewer over the whole screen, its banner, drawing, keys and
 start viewer "$program" /S
 if viewer_shows; then
   # The banner goes 5 s after the load, which begins after the process starts, and the load
-  # takes seconds under Wine: it is looked for in the window as first seen, when that was
-  # within 4.8 s of the start, so that it cannot have gone yet.
-  banner_at_first_sight() {
-    [ "$(awk '$1 == 1 && $2 == "child" && $5 == 1 { print $6, $7, $8, $9 }' <<<"$first_sight")" = "207 344 610 80" ]
+  # takes seconds under Wine. The window may show before its first resize has centred the
+  # banner, so the banner is looked for until 4.8 s after the start, when it cannot have gone
+  # yet; a window that showed too late for that leaves the check skipped.
+  banner_centred_before_it_can_go() {
+    while awk -v start="$started_at" -v now="$(date +%s.%N)" 'BEGIN { exit !(now - start < 4.8) }'; do
+      visible_at_depth "$window" 1 | grep -qx "207 344 610 80" && return 0
+      sleep 0.1
+    done
+    return 1
   }
-  if awk -v s="$shown_after" 'BEGIN { exit !(s < 4.8) }'; then
-    check "the banner shows, centred (window seen after $shown_after s)" banner_at_first_sight
+  if awk -v s="$shown_after" 'BEGIN { exit !(s < 4.0) }'; then
+    check "the banner shows, centred (window seen after $shown_after s)" banner_centred_before_it_can_go
   else
     echo "  skip  the banner at the start: the window showed only after $shown_after s"
   fi
