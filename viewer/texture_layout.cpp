@@ -13,6 +13,9 @@
 namespace texture_layout {
 namespace {
 
+// Every picture within the toolkit's size limit has its pixels counted by an int32.
+static_assert(toolkit::kLargestPicturePixels * 3 <= std::numeric_limits<std::int32_t>::max());
+
 bool same(const BITMAPFILEHEADER& a, const BITMAPFILEHEADER& b) {
   return a.bfType == b.bfType && a.bfSize == b.bfSize && a.bfReserved1 == b.bfReserved1 &&
          a.bfReserved2 == b.bfReserved2 && a.bfOffBits == b.bfOffBits;
@@ -33,7 +36,6 @@ std::int32_t PixelBytes(const BITMAPFILEHEADER& file, const BITMAPINFOHEADER& in
   const std::int64_t row = std::int64_t{info.biWidth} * 3;
   if (row % 4 != 0) return 0;  // so the rows follow one another without fill bytes
   const std::int64_t bytes = row * info.biHeight;
-  if (bytes > std::numeric_limits<std::int32_t>::max()) return 0;
   const toolkit::BitmapHeaders saved = toolkit::BitmapHeadersFor(info.biWidth, info.biHeight);
   if (!same(file, saved.file) || !same(info, saved.info) || file_length != saved.file.bfSize) return 0;
   return static_cast<std::int32_t>(bytes);
