@@ -8,8 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # the second compiler CI builds with
   clang
-  # the platform layer: Xlib, XFixes, Xft/fontconfig, GLX/Mesa, GLU
-  libx11-dev libxext-dev libxfixes-dev libxft-dev libfontconfig-dev
+  # the platform layer: Xlib, XFixes, Xft/fontconfig, xkbcommon (key symbols' characters),
+  # GLX/Mesa, GLU
+  libx11-dev libxext-dev libxfixes-dev libxft-dev libfontconfig-dev libxkbcommon-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   # pictures and the password store
   libjpeg62-turbo-dev libcrypt-dev

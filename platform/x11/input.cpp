@@ -1,6 +1,7 @@
 // Keyboard and mouse input: X key events become WM_KEYDOWN / WM_KEYUP (WM_SYSKEYDOWN /
 // WM_SYSKEYUP with Alt held, and for F10) with Windows virtual-key codes, to the window with the
-// focus; TranslateMessage adds WM_CHAR; buttons become WM_xBUTTONDOWN / UP and motion
+// focus; TranslateMessage adds WM_CHAR with the text the key types, composed by the input
+// method (dead keys, compose, AltGr); buttons become WM_xBUTTONDOWN / UP and motion
 // WM_MOUSEMOVE to the window under the pointer; buttons 4 and 5 become WM_MOUSEWHEEL to the
 // window with the focus. Each input message carries its record (key state, typed text) through
 // the queue; GetKeyState answers as of the last input message the program took while more wait,
@@ -8,8 +9,8 @@
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
+#include "platform/x11/input_method.h"
 #include "platform/x11/message_queue.h"
-#include "platform/x11/utf8.h"
 #include "platform/x11/window_table.h"
 #include "platform/x11/never_destroyed.h"
 
@@ -18,6 +19,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -52,18 +54,39 @@ constexpr KeyMapping kKeyCodes[] = {
     {XK_KP_Delete, VK_DELETE},   {XK_KP_Begin, 0x0C},        {XK_KP_Multiply, 0x6A},
     {XK_KP_Add, 0x6B},           {XK_KP_Separator, 0x6C},    {XK_KP_Subtract, 0x6D},
     {XK_KP_Decimal, 0x6E},       {XK_KP_Divide, 0x6F},       {XK_Num_Lock, 0x90},
-    {XK_Scroll_Lock, 0x91},      {XK_semicolon, 0xBA},       {XK_equal, 0xBB},
-    {XK_plus, 0xBB},             {XK_comma, 0xBC},           {XK_minus, 0xBD},
-    {XK_period, 0xBE},           {XK_slash, 0xBF},           {XK_grave, 0xC0},
-    {XK_bracketleft, 0xDB},      {XK_backslash, 0xDC},       {XK_bracketright, 0xDD},
-    {XK_apostrophe, 0xDE},       {XK_less, 0xE2},
+    {XK_Scroll_Lock, 0x91},
 };
 
-// Letters of Latin alphabets that X names by legacy key symbols (Turkish among them).
-constexpr std::array<std::pair<KeySym, char32_t>, 6> kLegacyLetters{{
-    {XK_gbreve, 0x11F}, {XK_Gbreve, 0x11E}, {XK_idotless, 0x131},
-    {XK_Iabovedot, 0x130}, {XK_scedilla, 0x15F}, {XK_Scedilla, 0x15E},
-}};
+// The codes of the main block's keys by their place, which Windows' layouts give every key
+// whose symbol is not a letter A-Z, a digit or a named key (punctuation, letters of other
+// alphabets, dead keys), indexed by Linux key number (the X key code less 8), which follows
+// the PC's scan codes there. The codes are those of the US layout.
+constexpr std::array<std::uint8_t, 87> kCodesByPlace = [] {
+  std::array<std::uint8_t, 87> codes{};
+  const auto row = [&codes](std::size_t first, const char* keys) {
+    for (std::size_t i = 0; keys[i] != '\0'; ++i) codes[first + i] = static_cast<std::uint8_t>(keys[i]);
+  };
+  row(2, "1234567890");
+  codes[12] = 0xBD;  // OEM_MINUS
+  codes[13] = 0xBB;  // OEM_PLUS
+  row(16, "QWERTYUIOP");
+  codes[26] = 0xDB;  // OEM_4
+  codes[27] = 0xDD;  // OEM_6
+  row(30, "ASDFGHJKL");
+  codes[39] = 0xBA;  // OEM_1
+  codes[40] = 0xDE;  // OEM_7
+  codes[41] = 0xC0;  // OEM_3
+  codes[43] = 0xDC;  // OEM_5
+  row(44, "ZXCVBNM");
+  codes[51] = 0xBC;  // OEM_COMMA
+  codes[52] = 0xBE;  // OEM_PERIOD
+  codes[53] = 0xBF;  // OEM_2
+  codes[86] = 0xE2;  // OEM_102, the extra key beside the left Shift
+  return codes;
+}();
+
+// What Windows reports for a key that no layout gives a code: a key press all the same.
+constexpr int kNoVirtualKey = 0xFF;
 
 // Keys that Windows marks as extended (bit 24 of lParam).
 bool is_extended(KeySym keysym) {
@@ -77,6 +100,7 @@ bool is_extended(KeySym keysym) {
   }
 }
 
+// The code that a key's symbol names; 0 when it names none.
 int virtual_key_of_keysym(KeySym keysym) {
   if (keysym >= XK_a && keysym <= XK_z) return static_cast<int>('A' + (keysym - XK_a));
   if (keysym >= XK_A && keysym <= XK_Z) return static_cast<int>(keysym);
@@ -88,32 +112,25 @@ int virtual_key_of_keysym(KeySym keysym) {
   return 0;
 }
 
+// A key event by what tells it apart from every other.
+struct KeyStamp {
+  int type = 0;
+  unsigned keycode = 0;
+  Time time = 0;
+  bool operator==(const KeyStamp&) const = default;
+};
+
 struct InputState {
   KeyState keys;  // as of the newest X event read
   MSG taken{};    // the last input message taken, with its record
   InputRecord taken_record;
   POINT pointer{};
+  KeyStamp filtered;  // the last key event the input method took
 };
 
 InputState& input() {
   static NeverDestroyed<InputState> state;
   return state.get();
-}
-
-// The text a key press types, in UTF-8 (the process code page).
-std::string typed_text(KeySym keysym, const char* latin1, int length) {
-  std::string text;
-  if (keysym >= 0x1000100 && keysym <= 0x110FFFF) {
-    append_utf8(text, static_cast<char32_t>(keysym - 0x1000000));
-    return text;
-  }
-  for (const auto& [legacy, code_point] : kLegacyLetters) {
-    if (legacy == keysym) {
-      append_utf8(text, code_point);
-      return text;
-    }
-  }
-  return utf8_from_latin1(std::string_view(latin1, static_cast<std::size_t>(length)));
 }
 
 // Modifier keys and buttons as the event's state had them before the event.
@@ -152,45 +169,84 @@ void queue_input(Window target, UINT message, WPARAM wParam, LPARAM lParam, std:
                       InputRecord{input().keys, std::move(typed)});
 }
 
-// The Windows virtual-key code of a key: the keypad answers to Num Lock (the symbol with the
-// event's modifiers), every other key to its unshifted symbol. 0 when it has none.
-int virtual_key_of(XKeyEvent& event, KeySym modified) {
-  const bool keypad = modified >= XK_KP_Space && modified <= XK_KP_Equal;
-  return virtual_key_of_keysym(keypad ? modified : XLookupKeysym(&event, 0));
+// The symbol of a key without Shift, Caps Lock or any other modifier, in the keyboard group
+// that the event's state names.
+KeySym unshifted_keysym(const XKeyEvent& event) {
+  constexpr unsigned kGroupBits = 0x6000;
+  KeySym keysym = NoSymbol;
+  unsigned unused = 0;
+  XkbLookupKeySym(event.display, static_cast<KeyCode>(event.keycode), event.state & kGroupBits, &unused, &keysym);
+  return keysym;
 }
 
-}  // namespace
-
-void handle_key_event(XKeyEvent& event) {
+// The Windows virtual-key code of a key: the keypad answers to Num Lock (the symbol with the
+// event's modifiers), every other key to its unshifted symbol, else to its place; a key with
+// none of these still has a code.
+int virtual_key_of(const XKeyEvent& event, KeySym unshifted) {
   KeySym modified = NoSymbol;
-  char latin1[32];
-  const int length = XLookupString(&event, latin1, sizeof latin1, &modified, nullptr);
-  const int virtual_key = virtual_key_of(event, modified);
-  const KeySym base = XLookupKeysym(&event, 0);
+  XLookupString(const_cast<XKeyEvent*>(&event), nullptr, 0, &modified, nullptr);
+  const bool keypad = modified >= XK_KP_Space && modified <= XK_KP_Equal;
+  if (const int by_symbol = virtual_key_of_keysym(keypad ? modified : unshifted); by_symbol != 0) return by_symbol;
+  const unsigned place = event.keycode - 8;
+  if (place < kCodesByPlace.size() && kCodesByPlace[place] != 0) return kCodesByPlace[place];
+  return kNoVirtualKey;
+}
+
+// Text that comes without a key press of its own (what the input method composed once its
+// last key had gone in): it goes with that key press while it waits, else as characters.
+void type_text(Window target, const std::string& text) {
+  if (target == 0 || text.empty() || add_typed_text(to_hwnd(target), text)) return;
+  for (const char byte : text) queue_input(target, WM_CHAR, static_cast<unsigned char>(byte), 1);
+}
+
+void queue_key_message(XKeyEvent& event, Window top_level, bool filtered) {
+  const KeySym unshifted = unshifted_keysym(event);
+  const int virtual_key = virtual_key_of(event, unshifted);
   const bool press = event.type == KeyPress;
   auto& state = input();
   take_modifier_state(event.state);
   const bool alt = state.keys.down[VK_MENU] || (press && virtual_key == VK_MENU);
   const bool system = virtual_key == VK_F10 || (alt && !state.keys.down[VK_CONTROL]);
-  const bool was_down = virtual_key != 0 && state.keys.down[static_cast<std::size_t>(virtual_key)];
-  if (virtual_key != 0) {
-    state.keys.down[static_cast<std::size_t>(virtual_key)] = press;
-    if (press && !was_down) state.keys.toggled[static_cast<std::size_t>(virtual_key)] ^= true;
-  }
-  if (virtual_key == 0) return;
+  const auto index = static_cast<std::size_t>(virtual_key);
+  const bool was_down = state.keys.down[index];
+  state.keys.down[index] = press;
+  if (press && !was_down) state.keys.toggled[index] ^= true;
   const Window target = keyboard_target(event.window);
   if (target == 0) return;
 
   const auto scan_code = static_cast<LPARAM>((event.keycode - 8) & 0xFF);
   LPARAM flags = 1 | (scan_code << 16);
-  if (is_extended(base)) flags |= LPARAM{1} << 24;
+  if (is_extended(unshifted)) flags |= LPARAM{1} << 24;
   if (alt) flags |= LPARAM{1} << 29;
   if (press ? was_down : true) flags |= LPARAM{1} << 30;
   if (!press) flags |= LPARAM{1} << 31;
   const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  const bool types = message == WM_KEYDOWN && virtual_key != VK_DELETE;
+  // A key the input method took types nothing yet: a dead key, or the last key of a
+  // composition, whose text follows as a key press of the input method's own.
+  const bool types = message == WM_KEYDOWN && virtual_key != VK_DELETE && !filtered;
   queue_input(target, message, static_cast<WPARAM>(virtual_key), static_cast<LPARAM>(static_cast<std::uint32_t>(flags)),
-              types ? typed_text(modified, latin1, length) : std::string());
+              types ? typed_text(event, top_level) : std::string());
+}
+
+}  // namespace
+
+void handle_key_event(XEvent& event) {
+  XKeyEvent key = event.xkey;  // as X sent it: the input method rewrites an event it takes
+  const Window top_level = top_level_of(key.window);
+  const bool filtered = input_method_filters_key(event, top_level);
+  const KeyStamp stamp{key.type, key.keycode, key.time};
+  if (filtered) input().filtered = stamp;
+  if (key.keycode == 0) {
+    // A key press the input method made: the text it composed.
+    if (key.type == KeyPress) type_text(keyboard_target(key.window), typed_text(key, top_level));
+    return;
+  }
+  if (!filtered && stamp == input().filtered) {
+    // An input-method server handed back a key it had taken: its message went in already.
+    if (key.type == KeyPress) type_text(keyboard_target(key.window), typed_text(key, top_level));
+    return;
+  }
+  queue_key_message(key, top_level, filtered);
 }
 
 void handle_button_event(const XButtonEvent& event) {

@@ -29,7 +29,8 @@ struct InputRecord {
 // messages the thread reads, and TranslateMessage of that key press types its text.
 void input_message_taken(const MSG& msg, InputRecord record);
 
-void handle_key_event(XKeyEvent& event);
+// A key event from X; the whole event, since the input method may put it back changed.
+void handle_key_event(XEvent& event);
 void handle_button_event(const XButtonEvent& event);
 void handle_motion_event(const XMotionEvent& event);
 // The program lost the keyboard: no key counts as held any more.

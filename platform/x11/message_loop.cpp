@@ -7,6 +7,7 @@
 #include "platform/x11/api_user32.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/input.h"
+#include "platform/x11/input_method.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_table.h"
@@ -66,6 +67,7 @@ void handle_client_message(XClientMessageEvent& event) {
 }
 
 void process_event(XEvent& event) {
+  if (event.type != KeyPress && event.type != KeyRelease && input_method_filters(event)) return;
   switch (event.type) {
     case Expose:
       if (WindowRecord* const record = find_window(event.xexpose.window))
@@ -86,7 +88,7 @@ void process_event(XEvent& event) {
       break;
     case KeyPress:
     case KeyRelease:
-      handle_key_event(event.xkey);
+      handle_key_event(event);
       break;
     case ButtonPress:
     case ButtonRelease:
@@ -205,6 +207,16 @@ void queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
 bool input_messages_waiting() {
   const auto& messages = queue().messages;
   return std::any_of(messages.begin(), messages.end(), [](const Queued& queued) { return queued.input.has_value(); });
+}
+
+bool add_typed_text(HWND hwnd, std::string_view text) {
+  auto& messages = queue().messages;
+  const auto newest_input =
+      std::find_if(messages.rbegin(), messages.rend(), [](const Queued& queued) { return queued.input.has_value(); });
+  if (newest_input == messages.rend() || newest_input->msg.message != WM_KEYDOWN || newest_input->msg.hwnd != hwnd)
+    return false;
+  newest_input->input->typed += text;
+  return true;
 }
 
 void queue_message_first(const MSG& msg) { queue().messages.push_front(Queued{msg, std::nullopt}); }

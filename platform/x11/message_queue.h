@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <string_view>
+
 namespace tavolin::x11 {
 
 // Milliseconds of the monotonic clock (the tick count), the time stamp of every message.
@@ -24,6 +26,9 @@ void queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT 
 void queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, InputRecord input);
 // Whether input messages from X still wait to be taken.
 bool input_messages_waiting();
+// Adds text to the key press of `hwnd` when it is the newest input message waiting (the text
+// then types when TranslateMessage takes it); false when none waits.
+bool add_typed_text(HWND hwnd, std::string_view text);
 // Puts a message first, as TranslateMessage does with the characters of a key.
 void queue_message_first(const MSG& msg);
 // Drops the waiting messages of a window that is gone.

@@ -5,6 +5,7 @@
 #include "platform/x11/dc.h"
 #include "platform/x11/focus.h"
 #include "platform/x11/icon_table.h"
+#include "platform/x11/input_method.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/timers.h"
 #include "platform/x11/window_manager.h"
@@ -121,6 +122,7 @@ void erase_records(const std::vector<Window>& subtree) {
     kill_timers_of(xid);
     drop_messages_of(xid);
     forget_focus_of(xid);
+    forget_input_context(xid);
     forget_window_dc(xid);  // its GLX window goes before the X window
     tables().windows.erase(xid);
   }

@@ -5,9 +5,11 @@
 
 #include "tests/platform_files/scratch_folder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/keyboard_layout.h"
 #include "tests/support/x_client.h"
 
 #include <X11/Xlib.h>
+#include <crypt.h>
 
 #include <chrono>
 #include <memory>
@@ -139,6 +141,45 @@ TEST_F(PasswordDialog, NewPasswordIsSetThenVerifiedAndAWrongOneRefused) {
     type("first pass");
     key("Escape");
     EXPECT_EQ(answer(*probe), "verified 0") << "a cancelled check does not pass";
+  }
+}
+
+// Keys of other layouts, pressed by X key code: the store keeps exactly the text typed,
+// every letter, dead-key composition and correction included.
+struct TypedElsewhere {
+  const char* layout;
+  const char* keys;
+  const char* typed;     // UTF-8
+  const char* residue;   // what a layer that dropped the other letters would have kept
+};
+
+const TypedElsewhere kTypedElsewhere[] = {
+    {"tr", "34 35 47 31 59 60 38 10", "ğüşıöça1", "a1"},
+    {"tr", "50+48 50+34 50+31 48", "İĞIi", "Ii"},
+    {"tr", "34 35 22 10", "ğ1", "1"},  // Backspace (22) takes back the whole ü
+    {"fr", "34 26 50+34 30 10", "êü&", "&"},
+    {"de", "21 26 20", "éß", ""},
+};
+
+TEST_F(PasswordDialog, PasswordTypedOnOtherLayoutsIsStoredExactly) {
+  for (const TypedElsewhere& c : kTypedElsewhere) {
+    SCOPED_TRACE(std::string(c.layout) + " " + c.keys);
+    ASSERT_TRUE(x11::set_password(""));
+    const test_support::KeyboardLayout layout(c.layout);
+    auto probe = open("change");
+    ASSERT_TRUE(test_support::press_keys(c.keys));
+    key("Tab");
+    ASSERT_TRUE(test_support::press_keys(c.keys));
+    key("Return");
+    EXPECT_EQ(answer(*probe), "changed 0");
+    std::string hash = read_host_file(base_ + "/password");
+    while (!hash.empty() && hash.back() == '\n') hash.pop_back();
+    ASSERT_FALSE(hash.empty());
+    const char* const typed_hash = crypt(c.typed, hash.c_str());
+    ASSERT_NE(typed_hash, nullptr);
+    EXPECT_EQ(std::string(typed_hash), hash) << "the stored hash is not the one of what was typed";
+    const char* const residue_hash = crypt(c.residue, hash.c_str());
+    EXPECT_TRUE(residue_hash == nullptr || std::string(residue_hash) != hash);
   }
 }
 

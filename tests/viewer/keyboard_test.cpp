@@ -1,8 +1,10 @@
 // key_isle and the key-down handlers: every command of the key table, keys without one,
 // the help picture's places, the ends, and the limits of the view and the scale.
+#include "tests/support/keyboard_layout.h"
 #include "toolkit/screen.h"
 #include "viewer_fixture.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -55,6 +57,27 @@ TEST_F(KeyboardTest, ArrowsTurnByOneDegreeWithOneFrameEach) {
   Press(VK_DOWN);
   EXPECT_EQ(form->AngleX, 7.0f);
   EXPECT_EQ(form->AngleY, -3.0f);
+}
+
+// Keys typed on a Turkish keyboard come through the window toolkit to key_isle: every letter
+// key restarts the idle script, those of the letters English has not (ğ, ü, ş, ı, ö, ç) too.
+TEST_F(KeyboardTest, EveryTurkishLetterKeyRestartsTheIdleScript) {
+  const test_support::KeyboardLayout turkish("tr");
+  SetFocus(form->Picture1.hWnd());  // as Timer1 does on every tick
+  toolkit::DoEvents();
+  ASSERT_EQ(GetFocus(), form->Picture1.hWnd());
+  // X key codes: ğ ü ş ı ö ç i a, then Shift with ğ.
+  for (const char* key : {"34", "35", "47", "31", "59", "60", "48", "38", "50+34"}) {
+    SCOPED_TRACE(key);
+    form->IdleTicks = 1234;
+    ASSERT_TRUE(test_support::press_keys(key));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (form->IdleTicks != 0 && std::chrono::steady_clock::now() < deadline) toolkit::DoEvents();
+    EXPECT_EQ(form->IdleTicks, 0);
+  }
+  EXPECT_EQ(form->FieldOfView, 100);
+  EXPECT_EQ(form->AngleY, 0.0f);
+  EXPECT_EQ(frames(), 0) << "a key without a command draws nothing";
 }
 
 // Every one of the six key-down handlers, with any shift state, runs the same command.
