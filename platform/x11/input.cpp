@@ -18,8 +18,11 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -125,8 +128,12 @@ struct InputState {
   MSG taken{};    // the last input message taken, with its record
   InputRecord taken_record;
   POINT pointer{};
-  KeyStamp filtered;  // the last key event the input method took
+  std::deque<KeyStamp> filtered;  // key events the input method took lately, oldest first
 };
+
+// How many key events the input method may hold before handing them back: a burst of keys
+// typed faster than an input-method server answers (each press and release counts).
+constexpr std::size_t kFilteredKept = 1024;
 
 InputState& input() {
   static NeverDestroyed<InputState> state;
@@ -164,9 +171,10 @@ Window keyboard_target(Window event_window) {
 }
 
 // Queues an input message with the key state as of its event (and the text a key types).
-void queue_input(Window target, UINT message, WPARAM wParam, LPARAM lParam, std::string typed = {}) {
+void queue_input(Window target, UINT message, WPARAM wParam, LPARAM lParam, std::string typed = {},
+                 bool awaits_text = false) {
   queue_input_message(to_hwnd(target), message, wParam, lParam, input().pointer,
-                      InputRecord{input().keys, std::move(typed)});
+                      InputRecord{input().keys, std::move(typed), awaits_text});
 }
 
 // The symbol of a key without Shift, Caps Lock or any other modifier, in the keyboard group
@@ -192,11 +200,29 @@ int virtual_key_of(const XKeyEvent& event, KeySym unshifted) {
   return kNoVirtualKey;
 }
 
-// Text that comes without a key press of its own (what the input method composed once its
-// last key had gone in): it goes with that key press while it waits, else as characters.
-void type_text(Window target, const std::string& text) {
-  if (target == 0 || text.empty() || add_typed_text(to_hwnd(target), text)) return;
+unsigned scan_code_of(const XKeyEvent& event) { return (event.keycode - 8) & 0xFF; }
+
+// Text that the input method gives after it took the key that types it (a composition it
+// finished, a key it handed back): it goes with that key's press while it waits, else as
+// characters.
+void type_text(Window target, const std::string& text, std::optional<unsigned> scan_code) {
+  if (target == 0 || text.empty() || give_typed_text(to_hwnd(target), text, scan_code)) return;
   for (const char byte : text) queue_input(target, WM_CHAR, static_cast<unsigned char>(byte), 1);
+}
+
+// Whether the event is one the input method took earlier and has now handed back.
+bool handed_back(const KeyStamp& stamp) {
+  auto& filtered = input().filtered;
+  const auto found = std::find(filtered.begin(), filtered.end(), stamp);
+  if (found == filtered.end()) return false;
+  filtered.erase(found);
+  return true;
+}
+
+void remember_filtered(const KeyStamp& stamp) {
+  auto& filtered = input().filtered;
+  if (filtered.size() == kFilteredKept) filtered.pop_front();
+  filtered.push_back(stamp);
 }
 
 void queue_key_message(XKeyEvent& event, Window top_level, bool filtered) {
@@ -214,18 +240,19 @@ void queue_key_message(XKeyEvent& event, Window top_level, bool filtered) {
   const Window target = keyboard_target(event.window);
   if (target == 0) return;
 
-  const auto scan_code = static_cast<LPARAM>((event.keycode - 8) & 0xFF);
+  const auto scan_code = static_cast<LPARAM>(scan_code_of(event));
   LPARAM flags = 1 | (scan_code << 16);
   if (is_extended(unshifted)) flags |= LPARAM{1} << 24;
   if (alt) flags |= LPARAM{1} << 29;
   if (press ? was_down : true) flags |= LPARAM{1} << 30;
   if (!press) flags |= LPARAM{1} << 31;
   const UINT message = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-  // A key the input method took types nothing yet: a dead key, or the last key of a
-  // composition, whose text follows as a key press of the input method's own.
-  const bool types = message == WM_KEYDOWN && virtual_key != VK_DELETE && !filtered;
+  // A key the input method took types nothing yet: a dead key, the last key of a composition,
+  // whose text follows as a key press of the input method's own, or a key that an
+  // input-method server hands back.
+  const bool types = message == WM_KEYDOWN && virtual_key != VK_DELETE;
   queue_input(target, message, static_cast<WPARAM>(virtual_key), static_cast<LPARAM>(static_cast<std::uint32_t>(flags)),
-              types ? typed_text(event, top_level) : std::string());
+              types && !filtered ? typed_text(event, top_level) : std::string(), types && filtered);
 }
 
 }  // namespace
@@ -234,16 +261,18 @@ void handle_key_event(XEvent& event) {
   XKeyEvent key = event.xkey;  // as X sent it: the input method rewrites an event it takes
   const Window top_level = top_level_of(key.window);
   const bool filtered = input_method_filters_key(event, top_level);
-  const KeyStamp stamp{key.type, key.keycode, key.time};
-  if (filtered) input().filtered = stamp;
+  const bool press = key.type == KeyPress;
   if (key.keycode == 0) {
     // A key press the input method made: the text it composed.
-    if (key.type == KeyPress) type_text(keyboard_target(key.window), typed_text(key, top_level));
+    if (press) type_text(keyboard_target(key.window), typed_text(key, top_level), std::nullopt);
     return;
   }
-  if (!filtered && stamp == input().filtered) {
-    // An input-method server handed back a key it had taken: its message went in already.
-    if (key.type == KeyPress) type_text(keyboard_target(key.window), typed_text(key, top_level));
+  const KeyStamp stamp{key.type, key.keycode, key.time};
+  if (filtered) {
+    remember_filtered(stamp);
+  } else if (handed_back(stamp)) {
+    // Its message went in when the input method took it; what it types comes now.
+    if (press) type_text(keyboard_target(key.window), typed_text(key, top_level), scan_code_of(key));
     return;
   }
   queue_key_message(key, top_level, filtered);

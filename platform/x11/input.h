@@ -18,10 +18,12 @@ struct KeyState {
 };
 
 // What an input message from X carries through the queue besides its MSG: the key state as
-// of its event and, for a key press, the text it types (in UTF-8).
+// of its event and, for a key press, the text it types (in UTF-8). A key press that the input
+// method took awaits its text, which the input method gives later, if at all.
 struct InputRecord {
   KeyState keys;
   std::string typed;
+  bool awaits_text = false;
 };
 
 // The program took an input message (the loop hands back its record): GetKeyState answers as

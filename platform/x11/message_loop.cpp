@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -209,14 +210,24 @@ bool input_messages_waiting() {
   return std::any_of(messages.begin(), messages.end(), [](const Queued& queued) { return queued.input.has_value(); });
 }
 
-bool add_typed_text(HWND hwnd, std::string_view text) {
+bool give_typed_text(HWND hwnd, std::string_view text, std::optional<unsigned> scan_code) {
   auto& messages = queue().messages;
-  const auto newest_input =
-      std::find_if(messages.rbegin(), messages.rend(), [](const Queued& queued) { return queued.input.has_value(); });
-  if (newest_input == messages.rend() || newest_input->msg.message != WM_KEYDOWN || newest_input->msg.hwnd != hwnd)
-    return false;
-  newest_input->input->typed += text;
-  return true;
+  const auto awaits = [hwnd, scan_code](const Queued& queued) {
+    return queued.input.has_value() && queued.input->awaits_text && queued.msg.message == WM_KEYDOWN &&
+           queued.msg.hwnd == hwnd &&
+           (!scan_code.has_value() || ((static_cast<std::uintptr_t>(queued.msg.lParam) >> 16) & 0xFF) == *scan_code);
+  };
+  const auto give = [text](Queued& queued) {
+    queued.input->typed += text;
+    queued.input->awaits_text = false;
+    return true;
+  };
+  if (scan_code.has_value()) {
+    const auto oldest = std::find_if(messages.begin(), messages.end(), awaits);
+    return oldest != messages.end() && give(*oldest);
+  }
+  const auto newest = std::find_if(messages.rbegin(), messages.rend(), awaits);
+  return newest != messages.rend() && give(*newest);
 }
 
 void queue_message_first(const MSG& msg) { queue().messages.push_front(Queued{msg, std::nullopt}); }

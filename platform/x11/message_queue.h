@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string_view>
 
 namespace tavolin::x11 {
@@ -26,9 +27,10 @@ void queue_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT 
 void queue_input_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt, InputRecord input);
 // Whether input messages from X still wait to be taken.
 bool input_messages_waiting();
-// Adds text to the key press of `hwnd` when it is the newest input message waiting (the text
-// then types when TranslateMessage takes it); false when none waits.
-bool add_typed_text(HWND hwnd, std::string_view text);
+// Gives text to a waiting key press of `hwnd` that awaits it, which then types it when
+// TranslateMessage takes it: the oldest such press of the key with this scan code, or with no
+// scan code the newest such press; false when none waits.
+bool give_typed_text(HWND hwnd, std::string_view text, std::optional<unsigned> scan_code);
 // Puts a message first, as TranslateMessage does with the characters of a key.
 void queue_message_first(const MSG& msg);
 // Drops the waiting messages of a window that is gone.
