@@ -61,8 +61,10 @@ TEST_F(UnderWindowManager, states_of_a_mapped_window_go_to_the_manager) {
   SetWindowPos(window.get(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   EXPECT_TRUE(pump_until([&] { return !has_state(window.get(), "_NET_WM_STATE_ABOVE"); }));
   SetWindowLongA(window.get(), GWL_EXSTYLE, 0);
-  EXPECT_TRUE(pump_until([&] { return !has_state(window.get(), "_NET_WM_STATE_SKIP_TASKBAR"); }));
-  EXPECT_FALSE(has_state(window.get(), "_NET_WM_STATE_SKIP_PAGER"));
+  // The manager takes the two states off one request at a time.
+  EXPECT_TRUE(pump_until([&] {
+    return !has_state(window.get(), "_NET_WM_STATE_SKIP_TASKBAR") && !has_state(window.get(), "_NET_WM_STATE_SKIP_PAGER");
+  }));
 }
 
 TEST_F(UnderWindowManager, maximised_borderless_window_asks_for_fullscreen_and_covers_the_screen) {
