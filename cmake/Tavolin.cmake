@@ -1,7 +1,7 @@
 # Build helpers shared by the layers: the warning flags each target of ours is built with,
 # the layer libraries, and tavolin_add_test, which registers a test binary; with DISPLAY it
-# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given, and is
-# labelled "display".
+# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given (with
+# NO_GLX, one without OpenGL), and is labelled "display".
 
 # tavolin_target_warnings(target): -Wall -Wextra -Wpedantic on one target of ours, and
 # -Werror with TAVOLIN_WERROR (CI turns it on; a user's build with another compiler or
@@ -40,10 +40,10 @@ function(tavolin_layer_library name)
   target_link_libraries(${name} PUBLIC ${L_LINK})
 endfunction()
 
-#   tavolin_add_test(NAME name COMMAND cmd... [DISPLAY] [SCREEN 1024x768x24] [DPI 96]
+#   tavolin_add_test(NAME name COMMAND cmd... [DISPLAY] [NO_GLX] [SCREEN 1024x768x24] [DPI 96]
 #                    [TIMEOUT seconds])
 function(tavolin_add_test)
-  cmake_parse_arguments(T "DISPLAY" "NAME;SCREEN;DPI;TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(T "DISPLAY;NO_GLX" "NAME;SCREEN;DPI;TIMEOUT" "COMMAND" ${ARGN})
   if(NOT T_SCREEN)
     set(T_SCREEN 1024x768x24)
   endif()
@@ -54,8 +54,13 @@ function(tavolin_add_test)
     set(T_TIMEOUT 120)
   endif()
   if(T_DISPLAY)
+    set(glx_option)
+    if(T_NO_GLX)
+      set(glx_option --no-glx)
+    endif()
     add_test(NAME ${T_NAME}
-             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} -- ${T_COMMAND})
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} ${glx_option}
+                     -- ${T_COMMAND})
     set_tests_properties(${T_NAME} PROPERTIES LABELS display)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})

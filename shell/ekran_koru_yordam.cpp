@@ -64,8 +64,13 @@ class InstanceLock {
 }  // namespace
 
 void ShowViewerAlone() {
-  const InstanceLock lock;
-  if (NoWindowWithCaption(instance_caption) == truth_false) return;
+  {
+    const InstanceLock lock;
+    if (NoWindowWithCaption(instance_caption) == truth_false) return;
+    // From here on the hidden window's caption keeps the other savers away; the load, with
+    // its OpenGL set-up, texture load and any message box, runs without the lock.
+    Form1().MakeWindow();
+  }
   Form1().Show();
 }
 

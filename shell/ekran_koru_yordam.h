@@ -19,8 +19,8 @@ inline constexpr std::int16_t truth_false = 0;
 // The caption of all three forms; a top-level window carrying it marks a running instance.
 inline constexpr const char* instance_caption = "Tavolin Ekran Koruyucusu";
 
-// The mutex that makes the single-instance test and the showing of Form1 one step for all
-// the user's savers in the session.
+// The mutex that makes the single-instance test and the making of Form1's window one step
+// for all the user's savers in the session.
 inline constexpr const char* instance_mutex_name = "Local\\Tavolin Ekran Koruyucusu";
 
 // --- module state, zero until Main runs ---
@@ -35,9 +35,10 @@ extern LONG_PTR PreviousPreviewProc;
 
 // --- start-up and dispatch (ekran_koru_yordam.cpp) ---
 void Main();
-// "/S": the single-instance test, then Form1 shown, as one step under the instance mutex: a
-// saver started at the same moment as another waits until the other's window exists (its
-// start-up, texture load with the temporary bitmap included, is over) and then finds it.
+// "/S": the single-instance test and the making of Form1's hidden window, as one step under
+// the instance mutex, then Form1 shown: a saver started at the same moment as another waits
+// until the other's window exists and then finds it. The other's load (OpenGL set-up,
+// texture load with the temporary bitmap, a fatal message box) keeps no saver waiting.
 void ShowViewerAlone();
 // True when no top-level window, hidden or shown, of any program has this caption.
 std::int16_t NoWindowWithCaption(const std::string& caption);

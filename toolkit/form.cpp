@@ -114,7 +114,7 @@ Form::~Form() {
 void Form::Load() {
   if (loaded_ || loading_) return;
   loading_ = true;
-  CreateFormWindow();
+  MakeWindow();
   CreateChildWindows();
   loaded_ = true;
   FormTable& table = form_table();
@@ -131,6 +131,11 @@ void Form::Load() {
   for (Timer* timer : timers_) timer->Start();
   run_guarded([this] { Form_Load(); });
   loading_ = false;
+}
+
+HWND Form::MakeWindow() {
+  if (hwnd_ == nullptr) CreateFormWindow();
+  return hwnd_;
 }
 
 void Form::Show() {

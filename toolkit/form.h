@@ -12,15 +12,18 @@
 //
 // Lifecycle: Load() makes the window (hidden) and the controls' windows, starts the enabled
 // timers, then raises Form_Load (no Form_Resize while it runs, whatever it does to the
-// size). Show() loads first when needed, shows the window, raises Form_Resize, then
-// Form_Activate when the window is active. Unload() raises Form_Unload; unless Cancel is set
-// non-zero, the timers stop and the windows are destroyed and the form is no longer
-// loaded. Form_Terminate comes when the program's loop ends (no form loaded any more), for
-// every form that was loaded during the run; End() skips it. A close request to the window
-// (its close button, or WM_CLOSE sent from outside) runs Unload(). Form_Activate comes when
-// the form becomes the program's active form; Form_Deactivate only when activation passes
-// to another form of the program (not to another program). Every event runs guarded: an
-// error that the handler does not catch gets the run-time error report and ends the process.
+// size). MakeWindow() makes the form's own window alone, hidden and captioned, for a caller
+// that needs it known to other programs before Form_Load runs; the form is not loaded yet,
+// and Load() goes on with that window. Show() loads first when needed, shows the window,
+// raises Form_Resize, then Form_Activate when the window is active. Unload() raises
+// Form_Unload; unless Cancel is set non-zero, the timers stop and the windows are destroyed
+// and the form is no longer loaded. Form_Terminate comes when the program's loop ends (no
+// form loaded any more), for every form that was loaded during the run; End() skips it. A
+// close request to the window (its close button, or WM_CLOSE sent from outside) runs
+// Unload(). Form_Activate comes when the form becomes the program's active form;
+// Form_Deactivate only when activation passes to another form of the program (not to
+// another program). Every event runs guarded: an error that the handler does not catch gets
+// the run-time error report and ends the process.
 #pragma once
 
 #include "platform/win32.h"
@@ -70,6 +73,8 @@ class Form : public Container {
   virtual ~Form();
 
   void Load();
+  // The form's window, made hidden when there is none; no control, timer or event comes with it.
+  HWND MakeWindow();
   void Show();
   void Hide();
   void Unload();

@@ -134,6 +134,35 @@ TEST_F(ShellProcess, SecondViewerShowsNothingWhileTheFirstRuns) {
   EXPECT_TRUE(first->running());
 }
 
+// On a server without GLX (its own test entry, tools/with-xvfb --no-glx) the viewer's OpenGL
+// set-up fails in its load event, and the saver shows its fatal box over its hidden window.
+class ShellProcessWithoutGlx : public ShellProcess {
+ protected:
+  void SetUp() override {
+    ShellProcess::SetUp();
+    ASSERT_FALSE(x_.has_extension("GLX")) << "needs an X server without GLX (tools/with-xvfb --no-glx)";
+  }
+};
+
+const std::string fatal_box = "Fatal Error In Tavolin";
+
+// The first saver's window marks it from before its load event: a second saver with the same
+// lock folder finds it and ends while the first one's box is still up, and shows no box.
+TEST_F(ShellProcessWithoutGlx, SecondViewerEndsAtOnceWhileTheFirstShowsItsFatalBox) {
+  auto first = tavolin({"/S"});
+  const Window box = viewable_top_level(fatal_box, window_appears);
+  ASSERT_NE(box, 0u) << "the first saver showed no fatal box";
+  ASSERT_EQ(x_.top_level_named(caption).size(), 1u) << "the first saver's window is not there";
+  expect_ends_at_once_showing_nothing({"/S"});
+  EXPECT_TRUE(first->running());
+  EXPECT_EQ(x_.top_level_named(fatal_box), std::vector<Window>{box}) << "not the first saver's box alone";
+
+  x_.send_delete_window(box);
+  const auto status = first->wait_for_exit(at_once);
+  ASSERT_TRUE(status.has_value()) << "the first saver did not end with its box";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
 // --- settings window ---
 
 TEST_F(ShellProcess, SettingsWindowShowsUntilClosed) {

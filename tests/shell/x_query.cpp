@@ -112,6 +112,13 @@ bool XInspector::window_manager_running() {
          (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
+bool XInspector::has_extension(const std::string& name) {
+  int opcode = 0;
+  int first_event = 0;
+  int first_error = 0;
+  return XQueryExtension(display_, name.c_str(), &opcode, &first_event, &first_error) != 0;
+}
+
 std::vector<long> XInspector::longs(Window window, const std::string& property) {
   const auto items = test_support::property_items(display_, window, XInternAtom(display_, property.c_str(), False));
   return {items.begin(), items.end()};

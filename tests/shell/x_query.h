@@ -58,6 +58,8 @@ class XInspector {
   SizeHints size_hints(Window window);
   // A client holds SubstructureRedirect on the root window.
   bool window_manager_running();
+  // The server offers the extension ("GLX").
+  bool has_extension(const std::string& name);
   // A property of 32-bit items (_MOTIF_WM_HINTS), empty when the window has none.
   std::vector<long> longs(Window window, const std::string& property);
 

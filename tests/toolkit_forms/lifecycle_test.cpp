@@ -165,6 +165,29 @@ class TimerForm : public RecordingForm {
   int ticks = 0;
 };
 
+// The form's window alone, hidden and found by its caption, with no control, tick or event
+// until the load, which goes on with that same window.
+TEST(FormLifecycle, MakeWindowGivesTheCaptionedWindowAloneAndTheLoadKeepsIt) {
+  EventLog log;
+  TimerForm form(log);
+  const HWND window = form.MakeWindow();
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(form.MakeWindow(), window) << "a second window was made";
+  EXPECT_FALSE(form.Loaded());
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_EQ(FindWindowA(nullptr, "toolkit forms test"), window);
+  EXPECT_TRUE(x_children(window).empty()) << "the picture box's window came with it";
+  pump_for(100ms);
+  EXPECT_EQ(form.ticks, 0) << "the timer ticked before the load";
+  EXPECT_TRUE(log.empty());
+
+  form.Show();
+  EXPECT_THAT(log, ElementsAre("Load", "Resize", "Activate"));
+  EXPECT_EQ(form.hWnd(), window);
+  EXPECT_EQ(x_children(window).size(), 1u) << "the picture box's window";
+  EXPECT_TRUE(pump_until([&form] { return form.ticks >= 1; }));
+}
+
 TEST(FormTimers, TimerRunsWhileItsFormIsLoadedShownOrNot) {
   EventLog log;
   TimerForm form(log);
