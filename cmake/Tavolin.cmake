@@ -1,7 +1,7 @@
 # Build helpers shared by the layers: the warning flags each target of ours is built with,
 # the layer libraries, and tavolin_add_test, which registers a test binary; with DISPLAY it
-# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given (with
-# NO_GLX, one without OpenGL), and is labelled "display".
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} ${glx_option}
+                     -- ${command})
 
 # tavolin_target_warnings(target): -Wall -Wextra -Wpedantic on one target of ours, and
 # -Werror with TAVOLIN_WERROR (CI turns it on; a user's build with another compiler or
@@ -53,17 +53,24 @@ function(tavolin_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  # Skips are told by an exit status of their own, not by SKIP_REGULAR_EXPRESSION: CTest
+  # reports a test whose output matches that expression as skipped even when it failed.
+  set(command ${PROJECT_SOURCE_DIR}/tools/report-skips ${T_COMMAND})
   if(T_DISPLAY)
     set(glx_option)
     if(T_NO_GLX)
       set(glx_option --no-glx)
     endif()
     add_test(NAME ${T_NAME}
+<<<<<<< HEAD
              COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} ${glx_option}
                      -- ${T_COMMAND})
+=======
+             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} -- ${command})
+>>>>>>> h15tidy
     set_tests_properties(${T_NAME} PROPERTIES LABELS display)
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
+    add_test(NAME ${T_NAME} COMMAND ${command})
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} SKIP_RETURN_CODE 77)
 endfunction()

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  # the second compiler CI builds with
+  # the second compiler CI builds with (the fuzz targets too)
   clang
   # the platform layer: Xlib, XFixes, Xft/fontconfig, xkbcommon (key symbols' characters),
   # GLX/Mesa, GLU
@@ -14,11 +14,12 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   # pictures and the password store
   libjpeg62-turbo-dev libcrypt-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick fonts-liberation
-  # the fuzz targets: Clang with libFuzzer and the sanitizer run-times
-  clang libclang-rt-14-dev
+  # tests and benchmarks (bench/ needs no library beyond those above); setxkbmap and the
+  # keyboard layouts for the input tests
+  libgtest-dev libgmock-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-xkb-utils xkb-data imagemagick fonts-liberation
+  # the fuzz targets: libFuzzer and the sanitizer run-times of that Clang
+  libclang-rt-14-dev
   # the Windows cross-builds (64 and 32 bits), and the Wine stage that runs the 64-bit one
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools googletest wine wine64
 )

@@ -77,7 +77,7 @@ class TForm1 : public toolkit::Form {
   void key_isle(std::int16_t& KeyCode);
   void opengl_hareket(LONG& X, LONG& Y);  // one mouse-look step (32-bit, as POINT holds them)
   void scroll_move(std::int32_t wParam);                  // one wheel zoom step
-  void ekran_koruyucu_yap();  // copies the program into the system folder (install.cpp)
+  void ekran_koruyucu_yap();  // copies the program into the system folder (shell/install.cpp)
 
   // Removes the wheel hook, shows the cursor and ends the process.
   [[noreturn]] void OrderlyStop();

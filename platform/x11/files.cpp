@@ -22,6 +22,7 @@
 namespace {
 
 using tavolin::x11::PathResolution;
+using tavolin::x11::read_fully;
 using tavolin::x11::resolve_path;
 using tavolin::x11::ResolvedPath;
 using tavolin::x11::UniqueFd;
@@ -158,26 +159,12 @@ int open_flags(DWORD access) {
   return writing ? O_WRONLY : O_RDONLY;
 }
 
-// Opens a regular file and nothing else, without ever waiting: a FIFO, socket or device
-// where a file is expected would wait for its other end, so the open does not wait
-// (O_NONBLOCK) and whatever it finds that is not a regular file is refused with EACCES, as
-// Windows refuses to open a folder or a device as a file (ERROR_ACCESS_DENIED). A FIFO
-// without a reader or a socket fails with ENXIO, refused the same way. The file is then made
-// blocking again for its reads and writes.
+// The regular file at `path` and nothing else, opened without waiting (see
+// open_regular_file): whatever is not a regular file is refused with EACCES, as Windows
+// refuses to open a folder or a device as a file (ERROR_ACCESS_DENIED). On drive C: never
+// through a symbolic link.
 UniqueFd open_regular_file(const ResolvedPath& path, int flags, mode_t mode = 0) {
-  UniqueFd file(::openat(path.at(), path.name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | path.open_nofollow(), mode));
-  if (!file.valid()) {
-    if (errno == ENXIO) errno = EACCES;
-    return file;
-  }
-  struct stat info{};
-  if (::fstat(file.get(), &info) != 0) return UniqueFd();
-  const int status = ::fcntl(file.get(), F_GETFL);
-  if (!S_ISREG(info.st_mode) || status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
-    errno = EACCES;
-    return UniqueFd();
-  }
-  return file;
+  return tavolin::x11::open_regular_file(path.at(), path.name.c_str(), flags | path.open_nofollow(), mode);
 }
 
 // Opens an existing file (flags without O_CREAT), or makes a new one when `create` and none
@@ -198,19 +185,6 @@ UniqueFd open_or_create(const ResolvedPath& path, int flags, bool create, mode_t
   }
   errno = EEXIST;
   return UniqueFd();
-}
-
-bool read_fully(int file, void* buffer, std::size_t wanted, std::size_t& got) {
-  got = 0;
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  while (got < wanted) {
-    const ssize_t n = ::read(file, bytes + got, wanted - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool write_fully(int file, const void* buffer, std::size_t wanted, std::size_t& done) {

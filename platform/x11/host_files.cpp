@@ -1,6 +1,6 @@
 // The layer's host-file helpers: owned descriptors, the user's folders by the XDG
-// base-directory rules, private folders and files replaced whole, and the Windows error
-// code of an errno.
+// base-directory rules, private folders and files replaced whole, regular files opened
+// without waiting and read within a bound, and the Windows error code of an errno.
 #include "platform/x11/api_kernel32.h"
 #include "platform/x11/paths.h"
 
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -111,6 +112,56 @@ bool replace_file_privately(const std::string& path, std::string_view contents) 
     return false;
   }
   return true;
+}
+
+UniqueFd open_regular_file(int folder, const char* name, int flags, mode_t mode) {
+  UniqueFd file(::openat(folder, name, flags | O_NONBLOCK | O_CLOEXEC, mode));
+  if (!file.valid()) {
+    if (errno == ENXIO) errno = EACCES;
+    return file;
+  }
+  struct stat info{};
+  if (::fstat(file.get(), &info) != 0) return UniqueFd();
+  const int status = ::fcntl(file.get(), F_GETFL);
+  if (!S_ISREG(info.st_mode) || status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    errno = EACCES;
+    return UniqueFd();
+  }
+  return file;
+}
+
+bool read_fully(int file, void* buffer, std::size_t wanted, std::size_t& got) {
+  got = 0;
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (got < wanted) {
+    const ssize_t n = ::read(file, bytes + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit) {
+  const UniqueFd file = open_regular_file(AT_FDCWD, path.c_str(), O_RDONLY);
+  struct stat info{};
+  if (!file.valid() || ::fstat(file.get(), &info) != 0) return std::nullopt;
+  // Room for the size the file has now and one byte more, grown while the file grows, up to
+  // the limit and one byte, so a file past the limit is told without reading it whole.
+  const auto now = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  std::string text(std::min(now, limit) + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    std::size_t more = 0;
+    if (!read_fully(file.get(), text.data() + got, text.size() - got, more)) return std::nullopt;
+    got += more;
+    if (got < text.size() || text.size() > limit) break;
+    text.resize(std::min(text.size() * 2, limit + 1));
+  }
+  if (got > limit) return std::nullopt;
+  text.resize(got);
+  return text;
 }
 
 DWORD windows_error_from_errno(int error, bool last_component) {

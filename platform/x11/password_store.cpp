@@ -21,6 +21,8 @@ namespace tavolin::x11 {
 namespace {
 
 constexpr std::size_t kMaxStoredHash = CRYPT_OUTPUT_SIZE;
+// The longest file that can hold one hash line: a hash shorter than kMaxStoredHash and its newline.
+constexpr std::size_t kMaxPasswordFileSize = kMaxStoredHash;
 static_assert(kMaxPasswordBytes < CRYPT_MAX_PASSPHRASE_SIZE, "crypt takes the longest password whole");
 
 struct FreeWiped {
@@ -70,21 +72,11 @@ bool equal_in_constant_time(std::string_view a, std::string_view b) {
 std::optional<std::string> stored_hash() {
   const std::string path = password_file();
   if (path.empty()) return std::nullopt;
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat info{};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string text(kMaxStoredHash + 1, '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (text.empty() || text.size() >= kMaxStoredHash || text.front() != '$') return std::nullopt;
-  for (const char c : text)
+  std::optional<std::string> text = read_regular_file(path, kMaxPasswordFileSize);
+  if (!text) return std::nullopt;
+  if (!text->empty() && text->back() == '\n') text->pop_back();
+  if (text->empty() || text->size() >= kMaxStoredHash || text->front() != '$') return std::nullopt;
+  for (const char c : *text)
     if (c <= ' ' || c > '~') return std::nullopt;
   return text;
 }

@@ -1,13 +1,15 @@
 // Where the layer keeps the user's things and how a Windows path reaches a host file: the
 // private drive-C folder (never reached through a symbolic link), the per-user folders of
-// the XDG base-directory rules, owned descriptors and the Windows error codes of errno.
-// Internal to platform/x11.
+// the XDG base-directory rules, owned descriptors, regular files opened without waiting and
+// read within a bound, and the Windows error codes of errno. Internal to platform/x11.
 #pragma once
 
 #include "platform/x11/api_types.h"
 
 #include <fcntl.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,23 @@ bool make_private_folders(const std::string& path);
 // Writes `contents` to `path` through a temporary file beside it (mode 0600) and rename(2),
 // so a reader sees the old file or the new one, never a part. Makes the parent folders.
 bool replace_file_privately(const std::string& path, std::string_view contents);
+
+// Opens `name` in `folder` (a descriptor, or AT_FDCWD) when it is a regular file, and never
+// waits: a FIFO, socket or device where a file is expected would wait for its other end, so
+// the open does not wait (O_NONBLOCK) and whatever it finds that is not a regular file is
+// refused with errno EACCES; a FIFO without a reader or a socket fails with ENXIO, refused
+// the same way. The file is then blocking again for its reads and writes. `flags` and `mode`
+// as for openat(2); O_CLOEXEC is added.
+UniqueFd open_regular_file(int folder, const char* name, int flags, mode_t mode = 0);
+
+// Reads into `buffer` until `wanted` bytes or the end of the file, again after a read(2)
+// that a signal interrupted; `got` says how many came. False on a read error.
+bool read_fully(int file, void* buffer, std::size_t wanted, std::size_t& got);
+
+// The whole contents of the regular file at `path` (opened as open_regular_file does, a
+// symbolic link followed), read without trusting the size it reports; nothing when it cannot
+// be opened, is no regular file, holds more than `limit` bytes or cannot be read.
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit);
 
 // The drive-C folder: $TAVOLIN_DRIVE_C, else $XDG_STATE_HOME/tavolin/drive_c, else
 // ~/.local/state/tavolin/drive_c.

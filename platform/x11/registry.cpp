@@ -7,12 +7,8 @@
 #include "platform/x11/paths.h"
 #include "platform/x11/never_destroyed.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-using tavolin::x11::UniqueFd;
 
 constexpr std::size_t kMaxRegistryFileSize = 1 << 20;
 
@@ -263,28 +257,7 @@ std::string registry_file() {
 std::optional<std::string> read_registry_file() {
   const std::string path = registry_file();
   if (path.empty()) return std::nullopt;
-  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat info{};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  // Room for the size the file has now and one byte more, grown while the file grows, up to
-  // the limit and one byte, so a file past the limit is told without reading it whole.
-  const auto now = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  std::string text(std::min(now, kMaxRegistryFileSize) + 1, '\0');
-  std::size_t got = 0;
-  for (;;) {
-    if (got == text.size()) {
-      if (text.size() > kMaxRegistryFileSize) break;
-      text.resize(std::min(text.size() * 2, kMaxRegistryFileSize + 1));
-    }
-    const ssize_t n = ::read(file.get(), text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got > kMaxRegistryFileSize) return std::nullopt;
-  text.resize(got);
-  return text;
+  return tavolin::x11::read_regular_file(path, kMaxRegistryFileSize);
 }
 
 Hive load_hive() {

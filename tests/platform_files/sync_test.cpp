@@ -6,7 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -24,18 +24,16 @@ class Mutexes : public ScratchFolder {
     environment_.set("DISPLAY", ":7.0");
   }
 
-  // What a wait of another process (this program run again, see MutexChild below) on the
-  // named mutex gives within `milliseconds`: 0 taken, 1 timed out; the process ends without
-  // releasing it. -1 when it did not end within 20 s.
+  // What a wait of another process (mutex_child.cpp) on the named mutex gives within
+  // `milliseconds`: 0 taken, 1 timed out; the process ends without releasing it. -1 when it
+  // did not end within 20 s.
   int wait_in_another_process(DWORD milliseconds) {
-    environment_.set("TAVOLIN_TEST_MUTEX_WAIT", std::to_string(milliseconds));
-    char program[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=MutexChild.*";
-    char* argv[] = {program, filter, nullptr};
+    std::string program = MUTEX_CHILD;
+    std::string name = kName;
+    std::string wait = std::to_string(milliseconds);
+    char* argv[] = {program.data(), name.data(), wait.data(), nullptr};
     pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, program, nullptr, nullptr, argv, environ);
-    environment_.set("TAVOLIN_TEST_MUTEX_WAIT", std::nullopt);
-    if (spawned != 0) return -1;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
     for (int waited = 0; waited < 2000; ++waited) {
       int status = 0;
       if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -108,17 +106,6 @@ TEST_F(Mutexes, HandlesThatAreNotMutexesAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_FALSE(ReleaseMutex(mutex));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-}
-
-// The other process of the tests above, run by them alone: waits on the named mutex for the
-// milliseconds in $TAVOLIN_TEST_MUTEX_WAIT and ends at once, without releasing it, with 0
-// when it took it, 1 when the time ran out, 2 on any failure.
-TEST(MutexChild, WaitsOnTheNamedMutexAndEnds) {
-  const char* const milliseconds = std::getenv("TAVOLIN_TEST_MUTEX_WAIT");
-  if (milliseconds == nullptr) GTEST_SKIP() << "run by the Mutexes tests as a process of its own";
-  const HANDLE mutex = CreateMutexA(nullptr, FALSE, kName);
-  const DWORD result = mutex == nullptr ? WAIT_FAILED : WaitForSingleObject(mutex, static_cast<DWORD>(std::atol(milliseconds)));
-  std::_Exit(result == WAIT_OBJECT_0 ? 0 : result == WAIT_TIMEOUT ? 1 : 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Form1's installing routine: copies the program's own file into the system folder under
-// its base name with the extension ".scr", replacing a copy already there.
+// The shell's installing routine, offered as a method of the viewer window Form1: copies the
+// program's own file into the system folder under its base name with the extension ".scr",
+// replacing a copy already there.
 #include "toolkit/app.h"
 #include "toolkit/file_statements.h"
 #include "viewer/form1.h"
