@@ -1,7 +1,8 @@
 # Build helpers shared by the layers: the warning flags each target of ours is built with,
 # the layer libraries, and tavolin_add_test, which registers a test binary; with DISPLAY it
-             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} ${glx_option}
-                     -- ${command})
+# runs on a virtual X server of its own (tools/with-xvfb), at the screen size given (with
+# NO_GLX, one without OpenGL), and is labelled "display". A test binary that passes with
+# skipped GoogleTest cases is reported skipped (tools/report-skips).
 
 # tavolin_target_warnings(target): -Wall -Wextra -Wpedantic on one target of ours, and
 # -Werror with TAVOLIN_WERROR (CI turns it on; a user's build with another compiler or
@@ -62,12 +63,8 @@ function(tavolin_add_test)
       set(glx_option --no-glx)
     endif()
     add_test(NAME ${T_NAME}
-<<<<<<< HEAD
              COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} ${glx_option}
-                     -- ${T_COMMAND})
-=======
-             COMMAND ${PROJECT_SOURCE_DIR}/tools/with-xvfb --screen ${T_SCREEN} --dpi ${T_DPI} -- ${command})
->>>>>>> h15tidy
+                     -- ${command})
     set_tests_properties(${T_NAME} PROPERTIES LABELS display)
   else()
     add_test(NAME ${T_NAME} COMMAND ${command})
