@@ -64,10 +64,12 @@ class PasswordDialog : public ScratchFolder {
   }
   static void key(const std::string& name) { run({"xdotool", "key", name}); }
 
-  // The answer line the probe printed ("changed N" / "verified N") once it ended.
+  // The answer line the probe printed ("changed N" / "verified N") once it ended. The probe
+  // ends with 0 unless it crashed or, under the sanitizers, leaked.
   static std::string answer(ChildProcess& probe) {
     const std::optional<int> status = probe.wait_for_exit(20s);
     EXPECT_TRUE(status.has_value()) << "the dialog did not close";
+    EXPECT_EQ(status.value_or(0), 0) << "the probe failed (wait status)";
     const std::string out = probe.read_output(5s);
     const auto line = out.rfind('\n', out.size() - 2);
     std::string last = line == std::string::npos ? out : out.substr(line + 1);
@@ -330,7 +332,7 @@ TEST_F(PasswordDialog, CheckWithALinkToNothingAsksAndMatchesNothing) {
 
 TEST_F(PasswordDialog, CheckWithoutAPasswordPassesWithoutAsking) {
   ChildProcess probe({.arguments = {PASSWORD_DIALOG_PROBE, "verify"}, .capture_output = true});
-  ASSERT_TRUE(probe.wait_for_exit(20s).has_value());
+  EXPECT_EQ(probe.wait_for_exit(20s), std::optional<int>(0));
   EXPECT_EQ(probe.read_output(5s), "verified 1\n");
 }
 
