@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace core_test;
@@ -128,7 +129,8 @@ TEST_F(KeyboardLayouts, dead_keys_compose_and_altgr_type_the_composed_character)
   for (const Composition& c : kCompositions) {
     SCOPED_TRACE(std::string(c.layout) + " " + c.keys);
     const KeyboardLayout layout(c.layout, c.options);
-    const std::size_t keys = static_cast<std::size_t>(std::count(c.keys, c.keys + std::char_traits<char>::length(c.keys), ' ')) + 1;
+    const std::string_view keys_pressed = c.keys;
+    const auto keys = static_cast<std::size_t>(std::count(keys_pressed.begin(), keys_pressed.end(), ' ')) + 1;
     press(c.keys, keys);
     EXPECT_EQ(key_codes(), c.codes);
     EXPECT_EQ(typed(), c.text);

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -35,15 +36,8 @@ KeyboardLayout::~KeyboardLayout() { set_layout("us", {}); }
 
 bool press_keys(const std::string& keys) {
   std::vector<std::string> arguments{"xdotool", "key", "--delay", "20"};
-  std::string key;
-  for (const char c : keys + " ") {
-    if (c != ' ') {
-      key += c;
-    } else if (!key.empty()) {
-      arguments.push_back(key);
-      key.clear();
-    }
-  }
+  std::istringstream words(keys);
+  for (std::string key; words >> key;) arguments.push_back(key);
   return succeeds(arguments);
 }
 
